@@ -23,7 +23,9 @@ using ondavia::gui::TFrmDTG_Detail;
 
 struct Setup {
     TDTG_CLASS table = test::SyntheticDayTable();
-    ChartSeries series = BuildChartSeries(table, false, 2026);
+    std::shared_ptr<const ChartSeries> shared =
+        std::make_shared<const ChartSeries>(BuildChartSeries(table, false, 2026));
+    const ChartSeries& series = *shared;
     gui::AppState state;
     std::unique_ptr<TFrmDTG_Detail> window;
     ChartView* chart = nullptr;
@@ -33,7 +35,7 @@ struct Setup {
         state.ChartEndTime = series.lastTime;
         state.PointerTime = AddSeconds(12 * 3600, series.firstTime);
         window = std::make_unique<TFrmDTG_Detail>(
-            state, [this]() -> const ChartSeries& { return series; });
+            state, [this] { return shared; });
         chart = window->findChild<ChartView*>(QStringLiteral("ChartGraph"));
     }
 };

@@ -76,14 +76,18 @@ Application::Application(const QString& appDir, const QString& settingsFile,
     LoadSettings(state_, appDir, settingsFile, userSettingsFile);
     main_ = std::make_unique<TFrmOndavia>(state_);
     FrmDTG_Detail = new TFrmDTG_Detail(
-        state_, [this]() -> const ChartSeries& { return main_->chartSeries(); }, main_.get());
+        state_, [this] { return main_->sharedChartSeries(); }, main_.get());
     FrmRecordSearch = new TFrmRecordSearch(main_.get());
     // Each report's page before its options window, which paints it.
     FrmDtgAnalyP_A1 = new TFrmDtgAnalyP_A1(main_.get());
     FrmDtgAnalyP_A = new TFrmDtgAnalyP_A(state_, *FrmDtgAnalyP_A1, main_.get());
     FrmDtgAnalyP_B1 = new TFrmDtgAnalyP_B1(main_.get());
     FrmDtgAnalyP_B = new TFrmDtgAnalyP_B(state_, *FrmDtgAnalyP_B1, main_.get());
-    FrmDtgAnalyP_A->Series = [this]() -> const ChartSeries& { return main_->chartSeries(); };
+    FrmDtgAnalyP_A->Series = [this] { return main_->sharedChartSeries(); };
+    QObject::connect(main_.get(), &TFrmOndavia::SeriesReleased, FrmDTG_Detail,
+                     [this] { FrmDTG_Detail->ReleaseSeries(); });
+    QObject::connect(main_.get(), &TFrmOndavia::SeriesReleased, FrmDtgAnalyP_A1,
+                     [this] { FrmDtgAnalyP_A1->ReleaseSeries(); });
     FrmDtgAnalyP_A->CarNo = [this] { return main_->CarNoText(); };
     FrmDtgAnalyP_B->CarNo = [this] { return main_->CarNoText(); };
     auto chartReport = [this](DateTime min, DateTime max) {

@@ -49,13 +49,23 @@ void TFrmDtgAnalyP_A1::Rebuild(bool hundredths, bool rpmVisible) {
 
 void TFrmDtgAnalyP_A1::Fill(const ChartSeries& series, const QString& carNo, DateTime min,
                             DateTime max, bool hundredths, bool rpmVisible) {
+    auto copy = std::make_shared<ChartSeries>(series);
+    copy->Summarise();
+    Fill(std::shared_ptr<const ChartSeries>(std::move(copy)), carNo, min, max, hundredths,
+         rpmVisible);
+}
+
+void TFrmDtgAnalyP_A1::ReleaseSeries() { QRChartGraph->Clear(); }
+
+void TFrmDtgAnalyP_A1::Fill(std::shared_ptr<const ChartSeries> series, const QString& carNo,
+                            DateTime min, DateTime max, bool hundredths, bool rpmVisible) {
     if (hundredths != hundredths_) Rebuild(hundredths, rpmVisible);
     QRChartGraph->SetRpmVisible(rpmVisible);
     QLblTitleName = Utf8(ReportTitle(hundredths));
     QLblCarNo = QStringLiteral("차량번호 : ") + carNo;
     QLblPrintTime = QStringLiteral("출력시간 : ") + Utf8(ReportTimeText(min, hundredths)) +
                     QStringLiteral(" ~ ") + Utf8(ReportTimeText(max, hundredths));
-    QRChartGraph->SetSeries(series);
+    QRChartGraph->SetSeries(std::move(series));
     QRChartGraph->SetSpan(min, max);
 }
 
@@ -113,8 +123,7 @@ void TFrmDtgAnalyP_A::FormShow() {
 }
 
 void TFrmDtgAnalyP_A::PrepareReport() {
-    static const ChartSeries kNone;
-    report_.Fill(Series ? Series() : kNone, LblCarNo->text(), min_, max_, state_.HundredthsData,
+    report_.Fill(Series ? Series() : std::make_shared<const ChartSeries>(), LblCarNo->text(), min_, max_, state_.HundredthsData,
                  state_.ViewerSettings.RPMVisible);
 }
 

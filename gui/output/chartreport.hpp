@@ -31,8 +31,12 @@ class TFrmDtgAnalyP_A1 : public QObject, public ReportPage {
 
     // Puts every point of the series on the chart, shows [min, max] and sets
     // the header texts.
+    void Fill(std::shared_ptr<const ChartSeries> series, const QString& carNo, DateTime min,
+              DateTime max, bool hundredths, bool rpmVisible);
     void Fill(const ChartSeries& series, const QString& carNo, DateTime min, DateTime max,
               bool hundredths, bool rpmVisible);
+    // Lets go of the series of the last Fill.
+    void ReleaseSeries();
 
     QString TitleName() const { return QLblTitleName; }
     QString CarNoText() const { return QLblCarNo; }
@@ -61,7 +65,7 @@ class TFrmDtgAnalyP_A : public ReportOptionsWindow {
     TFrmDtgAnalyP_A(AppState& state, TFrmDtgAnalyP_A1& report, QWidget* parent);
 
     // The chart values of the open file and the main window's car number.
-    std::function<const ChartSeries&()> Series;
+    std::function<std::shared_ptr<const ChartSeries>()> Series;
     std::function<QString()> CarNo;
 
     // Remembers the span and shows the window modally until it is closed.

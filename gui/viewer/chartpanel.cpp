@@ -120,9 +120,9 @@ void ChartPanel::PlaceZoomNumbers() {
     }
 }
 
-void ChartPanel::Show(const ChartSeries& series) {
+void ChartPanel::Show(std::shared_ptr<const ChartSeries> series) {
     ChartGraph->setEnabled(true);
-    ChartGraph->SetSeries(series);
+    ChartGraph->SetSeries(std::move(series));
     ChartGraph->SetSpan(state_.ChartStartTime, state_.ChartEndTime);
     ondavia::ZoomBar bar = ZoomBarFor(state_.HundredthsData, state_.ChartStartTime,
                                       state_.ChartEndTime, TBarChart->maximum());

@@ -3,6 +3,7 @@
 // the chart's popup menu.
 #pragma once
 
+#include <memory>
 #include <QList>
 #include <QWidget>
 
@@ -36,7 +37,7 @@ class ChartPanel : public QWidget {
 
     // Shows a loaded file: the series over ChartStartTime..ChartEndTime, the
     // slider for the file's length and the first zoom step.
-    void Show(const ChartSeries& series);
+    void Show(std::shared_ptr<const ChartSeries> series);
     // No file: the chart empty and greyed, slider and scroll bar disabled.
     void Clear();
     void SetRpmVisible(bool visible);

@@ -526,6 +526,7 @@ bool TFrmOndavia::LoadDataFile() {
     const ListedFile* current = fileList_->CurrentFile();
     if (!current) return false;
     gridModel_->SetRecording(nullptr);
+    ReleaseShownFile();
     OpenedFile opened = OpenDataFile(current->path, CurrentYear());
     if (!opened.ok()) {
         loadFailure_ = QString::fromStdString(opened.message);
@@ -585,7 +586,7 @@ void TFrmOndavia::FillChart() {
     };
     state_.ChartStartTime = rowTime(recording_->rows.front()).value_or(series_->firstTime);
     state_.ChartEndTime = rowTime(recording_->rows.back()).value_or(series_->lastTime);
-    chartPanel_->Show(*series_);
+    chartPanel_->Show(series_);
     UpdateReportButtons();
 }
 
@@ -603,11 +604,18 @@ void TFrmOndavia::ClearView() {
     SetStatus(3, QString());
     SetStatus(4, QString());
     chartPanel_->Clear();
-    series_ = std::make_shared<const ChartSeries>();
     map_->ClearView();
-    recording_->rows.clear();
-    recording_->table.Clear();
+    ReleaseShownFile();
     ShowEmptyNote();
+}
+
+// The file shown so far is let go before the next one is read, so that an
+// 8-hour recording is never held twice.
+void TFrmOndavia::ReleaseShownFile() {
+    chartPanel_->Chart()->ClearChart();
+    series_ = std::make_shared<const ChartSeries>();
+    *recording_ = Recording();
+    emit SeriesReleased();
 }
 
 // ---- chart interaction ------------------------------------------------------

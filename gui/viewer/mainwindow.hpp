@@ -57,6 +57,8 @@ class TFrmOndavia : public QMainWindow {
     const Recording& recording() const { return *recording_; }
     // The chart values of the shown file, computed once per load.
     const ChartSeries& chartSeries() const { return *series_; }
+    // The same, shared: the detailed graph and the chart report draw from it.
+    std::shared_ptr<const ChartSeries> sharedChartSeries() const { return series_; }
     const std::vector<ListedFile>& listedFiles() const;
     QString StatusText(int panel) const;
     double ChartShare() const { return chartShare_; }
@@ -102,6 +104,12 @@ class TFrmOndavia : public QMainWindow {
     // Opens folders for the folder button; tests replace it.
     void SetFolderChooser(std::function<QString(QWidget*, const QString&)> chooser);
 
+  signals:
+    // The shown file's records and chart values were let go (before the next
+    // file is read, or when the view is cleared). Windows that hold a share
+    // of the chart values drop it.
+    void SeriesReleased();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -118,6 +126,7 @@ class TFrmOndavia : public QMainWindow {
     void ShowEmptyNote();
     void FileListListed(int count);
     QString FocusedFileName() const;
+    void ReleaseShownFile();
 
     AppState& state_;
     std::unique_ptr<Recording> recording_;

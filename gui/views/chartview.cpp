@@ -27,6 +27,13 @@ ChartView::ChartView(ChartDescription description, QWidget* parent)
 
 ChartView::~ChartView() = default;
 
+void ChartView::SetSeries(std::shared_ptr<const ChartSeries> series) {
+    chart_->SetSeries(std::move(series));
+    SetBottomAxisVisible(true);
+    const auto& shown = chart_->SeriesShown();
+    if (shown && !shown->Empty()) SetSpan(shown->firstTime, shown->lastTime);
+}
+
 void ChartView::SetSeries(const ChartSeries& series) {
     chart_->SetSeries(series);
     SetBottomAxisVisible(true);

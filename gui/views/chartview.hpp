@@ -3,6 +3,7 @@
 // main window shows the main description; the detailed graph its own.
 #pragma once
 
+#include <memory>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -28,6 +29,7 @@ class ChartView : public QWidget {
 
     // Puts the series on the chart, shows the bottom axis and sets the span
     // to the first and last plotted times.
+    void SetSeries(std::shared_ptr<const ChartSeries> series);
     void SetSeries(const ChartSeries& series);
     // The same from a table, for callers that have no series yet.
     void Fill(const TDTG_CLASS& table, bool hundredths);

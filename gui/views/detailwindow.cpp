@@ -185,6 +185,8 @@ void TFrmDTG_Detail::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
 }
 
+void TFrmDTG_Detail::ReleaseSeries() { ChartGraph->ClearChart(); }
+
 void TFrmDTG_Detail::FillDetailChart() {
     BusyCursor busy;
     const bool hundredths = state_.HundredthsData;

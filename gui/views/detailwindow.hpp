@@ -5,6 +5,7 @@
 // the mouse. Created once at start-up, shown modally, hidden between uses.
 #pragma once
 
+#include <memory>
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -27,7 +28,7 @@ class TFrmDTG_Detail : public QDialog {
     Q_OBJECT
   public:
     // Reads the shown file's chart series on every show; it is not copied.
-    using SeriesSource = std::function<const ChartSeries&()>;
+    using SeriesSource = std::function<std::shared_ptr<const ChartSeries>()>;
 
     TFrmDTG_Detail(AppState& state, SeriesSource series, QWidget* parent = nullptr);
     ~TFrmDTG_Detail() override;
@@ -53,6 +54,8 @@ class TFrmDTG_Detail : public QDialog {
 
     // Handlers, public so that tests can drive them as a person would.
     void FillDetailChart();
+    // Lets go of the chart values shown at the last opening.
+    void ReleaseSeries();
     void Navigate(DetailNav button);
     void ScrBarChartChange();
     void ChartGraphMouseMove(int x, int y);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -238,15 +239,50 @@ class PlotAreaRect : public QCPAxisRect {
     }
 };
 
+// A series drawn straight from the loaded file's ChartSeries, which the
+// plottable shares instead of copying.
+class SeriesPlottable : public QCPAbstractPlottable {
+  public:
+    SeriesPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, ChartValue value)
+        : QCPAbstractPlottable(keyAxis, valueAxis), value_(value) {
+        setAntialiased(false);
+        setAntialiasedFill(false);
+    }
+
+    void SetSeries(std::shared_ptr<const ChartSeries> series) { series_ = std::move(series); }
+    int Size() const { return series_ ? static_cast<int>(series_->Size()) : 0; }
+    double Key(int i) const { return series_->keys[static_cast<size_t>(i)]; }
+    double Value(int i) const { return Values()[static_cast<size_t>(i)]; }
+
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
+    QCPRange getKeyRange(bool& foundRange, QCP::SignDomain) const override {
+        foundRange = Size() > 0;
+        return foundRange ? QCPRange(series_->keys.front(), series_->keys.back()) : QCPRange();
+    }
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const override {
+        foundRange = Size() > 0;
+        if (!foundRange) return QCPRange();
+        const auto [lo, hi] = std::minmax_element(Values().begin(), Values().end());
+        return QCPRange(*lo, *hi);
+    }
+
+  protected:
+    const std::vector<double>& Values() const { return series_->Values(value_); }
+    bool HasPoints() const { return Size() > 0 && mKeyAxis && mValueAxis; }
+
+    std::shared_ptr<const ChartSeries> series_;
+    ChartValue value_;
+    std::vector<ColumnFold> folds_;  // scratch of the last draw
+};
+
 // Bars from zero, drawn as at most one bar per pixel column: each column
 // shows the highest value that falls on it, in the high colour when that
 // value reaches the threshold. With few records on screen a bar covers 80%
 // of the record spacing.
-class ColumnBars : public QCPAbstractPlottable {
+class ColumnBars : public SeriesPlottable {
   public:
-    ColumnBars(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
-        setAntialiased(false);
-        setAntialiasedFill(false);
+    ColumnBars(QCPAxis* keyAxis, QCPAxis* valueAxis, ChartValue value)
+        : SeriesPlottable(keyAxis, valueAxis, value) {
         setPen(Qt::NoPen);
     }
 
@@ -255,69 +291,32 @@ class ColumnBars : public QCPAbstractPlottable {
         high_ = high;
         threshold_ = threshold;
     }
-    // keys ascending; spacing is the record spacing in key units.
-    void SetData(const std::vector<double>& keys, const std::vector<double>& values,
-                 double spacing) {
-        keys_ = keys;
-        values_ = values;
-        spacing_ = spacing;
-    }
-    void Clear() {
-        keys_.clear();
-        values_.clear();
-    }
-    int Size() const { return static_cast<int>(keys_.size()); }
-    double Key(int i) const { return keys_[static_cast<size_t>(i)]; }
-    double Value(int i) const { return values_[static_cast<size_t>(i)]; }
-    bool IsHigh(int i) const { return values_[static_cast<size_t>(i)] >= threshold_; }
-
-    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
-    QCPRange getKeyRange(bool& foundRange, QCP::SignDomain) const override {
-        foundRange = !keys_.empty();
-        return foundRange ? QCPRange(keys_.front(), keys_.back()) : QCPRange();
-    }
-    QCPRange getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const override {
-        foundRange = !values_.empty();
-        if (!foundRange) return QCPRange();
-        return QCPRange(0, std::max(0.0, *std::max_element(values_.begin(), values_.end())));
-    }
+    bool IsHigh(int i) const { return Value(i) >= threshold_; }
 
   protected:
     void draw(QCPPainter* painter) override {
+        if (!HasPoints()) return;
         QCPAxis* keyAxis = mKeyAxis.data();
         QCPAxis* valueAxis = mValueAxis.data();
-        if (!keyAxis || !valueAxis || keys_.empty()) return;
         const QRect area = keyAxis->axisRect()->rect();
         const int width = area.width();
         const QCPRange range = keyAxis->range();
         if (width <= 0 || range.size() <= 0) return;
 
         const double pixelsPerKey = width / range.size();
-        const double half = std::max(0.5, spacing_ * pixelsPerKey * 0.4);
-        const double halfKeys = half / pixelsPerKey;
-        auto first = std::lower_bound(keys_.begin(), keys_.end(), range.lower - halfKeys);
-        auto last = std::upper_bound(first, keys_.end(), range.upper + halfKeys);
-
+        const double half = std::max(0.5, series_->Spacing() * pixelsPerKey * 0.4);
         constexpr float kEmpty = -std::numeric_limits<float>::infinity();
         columns_.assign(static_cast<size_t>(width), kEmpty);
-        for (auto it = first; it != last; ++it) {
-            const double x = (*it - range.lower) * pixelsPerKey;
-            long c0 = std::lround(x - half);
-            long c1 = std::max(c0 + 1, std::lround(x + half));
-            if (*it >= range.lower && *it <= range.upper) {
-                // A record inside the span always shows; the span's upper end
-                // maps one pixel past the area, onto the last column.
-                c0 = std::clamp(c0, 0L, static_cast<long>(width) - 1);
-                c1 = std::clamp(c1, c0 + 1, static_cast<long>(width));
-            } else {
-                // Outside it, only the part of a wide bar that reaches in.
-                c0 = std::max(c0, 0L);
-                c1 = std::min(c1, static_cast<long>(width));
-                if (c0 >= c1) continue;
+        if (half <= 0.5) {
+            // One column a bar: only records inside the span reach the area,
+            // each on its own column, so the folded maxima are the bars.
+            FoldColumns(*series_, value_, range.lower, range.upper, width, folds_);
+            for (int c = 0; c < width; ++c) {
+                const ColumnFold& f = folds_[static_cast<size_t>(c)];
+                if (f.any) columns_[static_cast<size_t>(c)] = static_cast<float>(f.max);
             }
-            const float v = static_cast<float>(values_[static_cast<size_t>(it - keys_.begin())]);
-            for (long c = c0; c < c1; ++c)
-                if (v > columns_[static_cast<size_t>(c)]) columns_[static_cast<size_t>(c)] = v;
+        } else {
+            PutWideBars(range, pixelsPerKey, half, width);
         }
 
         const double base = valueAxis->coordToPixel(0);
@@ -341,11 +340,138 @@ class ColumnBars : public QCPAbstractPlottable {
     }
 
   private:
-    std::vector<double> keys_, values_;
-    double spacing_ = 1;
+    // Bars wider than a column: few records are on screen.
+    void PutWideBars(const QCPRange& range, double pixelsPerKey, double half, int width) {
+        const std::vector<double>& keys = series_->keys;
+        const std::vector<double>& values = Values();
+        const double halfKeys = half / pixelsPerKey;
+        auto first = std::lower_bound(keys.begin(), keys.end(), range.lower - halfKeys);
+        auto last = std::upper_bound(first, keys.end(), range.upper + halfKeys);
+        for (auto it = first; it != last; ++it) {
+            const double x = (*it - range.lower) * pixelsPerKey;
+            long c0 = std::lround(x - half);
+            long c1 = std::max(c0 + 1, std::lround(x + half));
+            if (*it >= range.lower && *it <= range.upper) {
+                // A record inside the span always shows; the span's upper end
+                // maps one pixel past the area, onto the last column.
+                c0 = std::clamp(c0, 0L, static_cast<long>(width) - 1);
+                c1 = std::clamp(c1, c0 + 1, static_cast<long>(width));
+            } else {
+                // Outside it, only the part of a wide bar that reaches in.
+                c0 = std::max(c0, 0L);
+                c1 = std::min(c1, static_cast<long>(width));
+                if (c0 >= c1) continue;
+            }
+            const float v = static_cast<float>(values[static_cast<size_t>(it - keys.begin())]);
+            for (long c = c0; c < c1; ++c)
+                if (v > columns_[static_cast<size_t>(c)]) columns_[static_cast<size_t>(c)] = v;
+        }
+    }
+
     QColor normal_ = Qt::blue, high_ = Qt::blue;
     double threshold_ = std::numeric_limits<double>::infinity();
     std::vector<float> columns_;
+};
+
+// A line through the points, or steps that hold each value until the next
+// point. With more than two points a pixel column on screen, each column is
+// drawn as the range of its values, joined to the next in time order, so a
+// replot costs the same for an hour as for eight.
+class SeriesLine : public SeriesPlottable {
+  public:
+    SeriesLine(QCPAxis* keyAxis, QCPAxis* valueAxis, ChartValue value, bool steps)
+        : SeriesPlottable(keyAxis, valueAxis, value), steps_(steps) {}
+
+  protected:
+    void draw(QCPPainter* painter) override {
+        if (!HasPoints()) return;
+        QCPAxis* keyAxis = mKeyAxis.data();
+        QCPAxis* valueAxis = mValueAxis.data();
+        const QRect area = keyAxis->axisRect()->rect();
+        const int width = area.width();
+        const QCPRange range = keyAxis->range();
+        if (width <= 0 || range.size() <= 0) return;
+
+        const std::vector<double>& keys = series_->keys;
+        const std::vector<double>& values = Values();
+        const IndexRange span = PointsInSpan(keys, range.lower, range.upper);
+        points_.clear();
+        auto add = [this](double x, double y) {
+            if (steps_ && !points_.empty() && points_.back().x() != x)
+                points_.push_back(QPointF(x, points_.back().y()));
+            points_.push_back(QPointF(x, y));
+        };
+        auto addRecord = [&](size_t i) {
+            add(keyAxis->coordToPixel(keys[i]), valueAxis->coordToPixel(values[i]));
+        };
+        // The records just outside the span carry the line to the edges.
+        if (span.first > 0) addRecord(span.first - 1);
+        if (span.Size() > 2 * static_cast<size_t>(width)) {
+            FoldColumns(*series_, value_, range.lower, range.upper, width, folds_);
+            for (int c = 0; c < width; ++c) {
+                const ColumnFold& f = folds_[static_cast<size_t>(c)];
+                if (!f.any) continue;
+                const double x = area.left() + c + 0.5;
+                add(x, valueAxis->coordToPixel(f.first));
+                if (f.min != f.max) {
+                    add(x, valueAxis->coordToPixel(f.min));
+                    add(x, valueAxis->coordToPixel(f.max));
+                }
+                add(x, valueAxis->coordToPixel(f.last));
+            }
+        } else {
+            for (size_t i = span.first; i < span.last; ++i)
+                addRecord(i);
+        }
+        if (span.last < keys.size()) addRecord(span.last);
+        ClipToColumns(area.left() - 2.0, area.right() + 2.0);
+        if (points_.size() < 2) return;
+
+        applyDefaultAntialiasingHint(painter);
+        painter->setPen(pen());
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPolyline(points_.data(), static_cast<int>(points_.size()));
+    }
+
+    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override {
+        painter->setPen(pen());
+        painter->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
+    }
+
+  private:
+    // Cuts the polyline (x never decreases along it) to x in [left, right],
+    // so a neighbour hours away gives no far-off coordinates.
+    void ClipToColumns(double left, double right) {
+        auto at = [](const QPointF& a, const QPointF& b, double x) {
+            const double t = (x - a.x()) / (b.x() - a.x());
+            return QPointF(x, a.y() + (b.y() - a.y()) * t);
+        };
+        size_t first = 0;
+        while (first < points_.size() && points_[first].x() < left)
+            ++first;
+        if (first == points_.size()) {
+            points_.clear();
+            return;
+        }
+        if (first > 0) {
+            points_[first - 1] = at(points_[first - 1], points_[first], left);
+            points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(first - 1));
+        }
+        size_t last = points_.size();
+        while (last > 0 && points_[last - 1].x() > right)
+            --last;
+        if (last == 0) {
+            points_.clear();
+            return;
+        }
+        if (last < points_.size()) {
+            points_[last] = at(points_[last - 1], points_[last], right);
+            points_.resize(last + 1);
+        }
+    }
+
+    bool steps_;
+    std::vector<QPointF> points_;
 };
 
 namespace {
@@ -443,33 +569,33 @@ void StackedChart::Build() {
         bands_.push_back(band);
     }
 
-    auto line = [this](ChartBand b, QCPAxis::AxisType valueSide, const char* name,
-                       const QColor& colour) {
+    auto line = [this](ChartBand b, QCPAxis::AxisType valueSide, ChartValue value,
+                       const char* name, const QColor& colour, bool steps = false) {
         BandRect* band = bands_[static_cast<size_t>(b)];
-        QCPGraph* g = plot_->addGraph(band->axis(QCPAxis::atBottom), band->axis(valueSide));
+        auto* g = new SeriesLine(band->axis(QCPAxis::atBottom), band->axis(valueSide), value, steps);
         g->setName(QString::fromLatin1(name));
         g->setPen(QPen(colour, 1));
-        g->setAdaptiveSampling(true);
-        g->setAntialiased(false);
         return g;
     };
     const ChartDescription& d = description_;
     BandRect* speedBand = bands_[static_cast<size_t>(ChartBand::Speed)];
     BandRect* engineBand = bands_[static_cast<size_t>(ChartBand::Engine)];
-    speed_ = new ColumnBars(speedBand->axis(QCPAxis::atBottom), speedBand->axis(QCPAxis::atLeft));
+    speed_ = new ColumnBars(speedBand->axis(QCPAxis::atBottom), speedBand->axis(QCPAxis::atLeft),
+                            ChartValue::Speed);
     speed_->setName(QStringLiteral("Speed"));
     speed_->SetColours(d.speedColour, Or(d.fastSpeedColour, d.speedColour), d.fastSpeed);
-    rpm_ = line(ChartBand::Speed, QCPAxis::atRight, "RPM", d.rpmColour);
+    rpm_ = line(ChartBand::Speed, QCPAxis::atRight, ChartValue::Rpm, "RPM", d.rpmColour);
     rpm_->setVisible(d.rpmVisible);
-    engine_ = line(ChartBand::Engine, QCPAxis::atLeft, "Engine", d.engineColour);
-    engine_->setLineStyle(QCPGraph::lsStepLeft);
-    brake_ =
-        new ColumnBars(engineBand->axis(QCPAxis::atBottom), engineBand->axis(QCPAxis::atRight));
+    engine_ = line(ChartBand::Engine, QCPAxis::atLeft, ChartValue::Engine, "Engine",
+                   d.engineColour, true);
+    brake_ = new ColumnBars(engineBand->axis(QCPAxis::atBottom),
+                            engineBand->axis(QCPAxis::atRight), ChartValue::Brake);
     brake_->setName(QStringLiteral("Brake"));
     brake_->SetColours(d.brakeColour, d.brakeColour, 0);
-    distance_ = line(ChartBand::Distance, QCPAxis::atLeft, "Distance", d.distanceColour);
-    gx_ = line(ChartBand::G, QCPAxis::atLeft, "Gx", d.gxColour);
-    gy_ = line(ChartBand::G, QCPAxis::atRight, "Gy", d.gyColour);
+    distance_ = line(ChartBand::Distance, QCPAxis::atLeft, ChartValue::Distance, "Distance",
+                     d.distanceColour);
+    gx_ = line(ChartBand::G, QCPAxis::atLeft, ChartValue::Gx, "Gx", d.gxColour);
+    gy_ = line(ChartBand::G, QCPAxis::atRight, ChartValue::Gy, "Gy", d.gyColour);
 
     connect(plot_, &QCustomPlot::afterReplot, this, &StackedChart::CheckTickSpacing);
 }
@@ -518,30 +644,23 @@ void StackedChart::ApplyLook(bool enabled) {
     Replot();
 }
 
-void StackedChart::SetSeries(const ChartSeries& s) {
-    const double spacing = s.Spacing();
-    speed_->SetData(s.keys, s.speed, spacing);
-    brake_->SetData(s.keys, s.brake, spacing);
-    auto put = [&](QCPGraph* g, const std::vector<double>& values) {
-        QVector<QCPGraphData> data(static_cast<qsizetype>(s.keys.size()));
-        for (size_t i = 0; i < s.keys.size(); ++i)
-            data[static_cast<qsizetype>(i)] = QCPGraphData(s.keys[i], values[i]);
-        g->data()->set(data, true);
-    };
-    put(rpm_, s.rpm);
-    put(engine_, s.engine);
-    put(distance_, s.distance);
-    put(gx_, s.gx);
-    put(gy_, s.gy);
+void StackedChart::SetSeries(std::shared_ptr<const ChartSeries> series) {
+    series_ = std::move(series);
+    for (SeriesPlottable* p : Plottables())
+        p->SetSeries(series_);
     Replot();
 }
 
-void StackedChart::Clear() {
-    speed_->Clear();
-    brake_->Clear();
-    for (QCPGraph* g : {rpm_, engine_, distance_, gx_, gy_})
-        g->data()->clear();
-    Replot();
+void StackedChart::SetSeries(const ChartSeries& series) {
+    auto copy = std::make_shared<ChartSeries>(series);
+    copy->Summarise();
+    SetSeries(std::shared_ptr<const ChartSeries>(std::move(copy)));
+}
+
+void StackedChart::Clear() { SetSeries(std::shared_ptr<const ChartSeries>()); }
+
+std::array<SeriesPlottable*, kChartValueCount> StackedChart::Plottables() const {
+    return {speed_, rpm_, engine_, brake_, distance_, gx_, gy_};
 }
 
 void StackedChart::SetTimeAxisVisible(bool visible) {
@@ -616,36 +735,13 @@ BandRect* StackedChart::BandOf(Series series) const {
 
 QRect StackedChart::SeriesArea(Series series) const { return BandOf(series)->rect(); }
 
-int StackedChart::PointCount(Series series) const {
-    switch (series) {
-        case Series::Speed:
-            return speed_->Size();
-        case Series::Brake:
-            return brake_->Size();
-        case Series::Rpm:
-            return rpm_->dataCount();
-        case Series::Engine:
-            return engine_->dataCount();
-        case Series::Distance:
-            return distance_->dataCount();
-        case Series::Gx:
-            return gx_->dataCount();
-        case Series::Gy:
-            return gy_->dataCount();
-    }
-    return 0;
+int StackedChart::PointCount(Series) const {
+    return series_ ? static_cast<int>(series_->Size()) : 0;
 }
 
 QPointF StackedChart::PointAt(Series series, int index) const {
-    if (series == Series::Speed) return {speed_->Key(index), speed_->Value(index)};
-    if (series == Series::Brake) return {brake_->Key(index), brake_->Value(index)};
-    QCPGraph* g = series == Series::Rpm        ? rpm_
-                  : series == Series::Engine   ? engine_
-                  : series == Series::Distance ? distance_
-                  : series == Series::Gx       ? gx_
-                                               : gy_;
-    auto it = g->data()->at(index);
-    return {it->key, it->value};
+    const auto i = static_cast<size_t>(index);
+    return {series_->keys[i], series_->Values(static_cast<ChartValue>(series))[i]};
 }
 
 bool StackedChart::SpeedBarRedAt(int index) const { return speed_->IsHigh(index); }

@@ -8,6 +8,8 @@
 #include <QPointF>
 #include <QRect>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "common/datetime.hpp"
@@ -16,7 +18,6 @@
 
 class QCustomPlot;
 class QCPAxis;
-class QCPGraph;
 class QCPPainter;
 class QCPTextElement;
 
@@ -25,6 +26,8 @@ namespace ondavia::gui {
 class BandRect;
 class ColumnBars;
 class PlotAreaRect;
+class SeriesLine;
+class SeriesPlottable;
 
 class StackedChart : public QObject {
     Q_OBJECT
@@ -40,8 +43,12 @@ class StackedChart : public QObject {
     const ChartDescription& Description() const { return description_; }
     QCustomPlot* Plot() const { return plot_; }
 
-    // Puts the series on the chart (copied into the plot's own data).
+    // Puts the series on the chart. The chart keeps a share of it and draws
+    // from it directly; a null series empties the chart.
+    void SetSeries(std::shared_ptr<const ChartSeries> series);
+    // The same from a series the caller keeps (copied, for small series).
     void SetSeries(const ChartSeries& series);
+    const std::shared_ptr<const ChartSeries>& SeriesShown() const { return series_; }
     void Clear();
 
     void SetTimeAxisVisible(bool visible);
@@ -96,13 +103,16 @@ class StackedChart : public QObject {
     QCPTextElement* title_ = nullptr;
     PlotAreaRect* area_ = nullptr;
     std::vector<BandRect*> bands_;
+    // In the order of ChartValue.
+    std::array<SeriesPlottable*, kChartValueCount> Plottables() const;
+    std::shared_ptr<const ChartSeries> series_;
     ColumnBars* speed_ = nullptr;
-    QCPGraph* rpm_ = nullptr;
-    QCPGraph* engine_ = nullptr;
+    SeriesLine* rpm_ = nullptr;
+    SeriesLine* engine_ = nullptr;
     ColumnBars* brake_ = nullptr;
-    QCPGraph* distance_ = nullptr;
-    QCPGraph* gx_ = nullptr;
-    QCPGraph* gy_ = nullptr;
+    SeriesLine* distance_ = nullptr;
+    SeriesLine* gx_ = nullptr;
+    SeriesLine* gy_ = nullptr;
     DateTime spanMin_ = 0;
     DateTime spanMax_ = 0;
 };

@@ -64,7 +64,7 @@ class Shown {
         state.ChartStartTime = series.firstTime;
         state.ChartEndTime = series.lastTime;
         window = std::make_unique<TFrmDTG_Detail>(
-            state, [this]() -> const ondavia::ChartSeries& { return series; });
+            state, [this] { return std::make_shared<const ondavia::ChartSeries>(series); });
     }
     Shown(const Shown&) = delete;
     Shown& operator=(const Shown&) = delete;

@@ -211,7 +211,7 @@ void ReportTest::chartPageHeaderAndPaper() {
     state.HundredthsData = hundredths;
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&]() -> const ChartSeries& { return series; };
+    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
     window.CarNo = [] { return QStringLiteral("서울32바1234"); };
     window.SetSpan(series.firstTime, series.lastTime);
     window.FormShow();
@@ -274,7 +274,7 @@ void ReportTest::rpmLineFollowsRpmVisible() {
     state.ViewerSettings.RPMVisible = rpmVisible;
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&]() -> const ChartSeries& { return series; };
+    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
     window.SetSpan(series.firstTime, series.lastTime);
     window.FormShow();
     const QString pdf = SavePdf(window, "rpm.pdf");
@@ -310,7 +310,7 @@ void ReportTest::detailWindowSpanWithEveryPoint() {
     const ChartSeries series = Steady(At(10, 0, 0), 3600, false);
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&]() -> const ChartSeries& { return series; };
+    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
     window.CarNo = [] { return QStringLiteral("12가3456"); };
     const DateTime from = At(10, 20, 0), to = At(10, 25, 0);
     QString pdf, shownStart;
@@ -533,7 +533,7 @@ void ReportTest::acceleratorFinishesTheCopiesInput() {
     const ChartSeries series = Steady(At(10, 0, 0), 60, false);
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&]() -> const ChartSeries& { return series; };
+    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
     window.SetSpan(series.firstTime, series.lastTime);
     int copies = 0;
     const QString pdf = dir.filePath("preview.pdf");
@@ -564,7 +564,7 @@ void ReportTest::noPrinterInstalled() {
     const ChartSeries series = Steady(At(10, 0, 0), 60, false);
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&]() -> const ChartSeries& { return series; };
+    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
     window.SetSpan(series.firstTime, series.lastTime);
     const QString warning = QStringLiteral("경고|설치된 프린터 드라이브가 없습니다.");
     ShowActive(window);
@@ -631,7 +631,7 @@ void ReportTest::printJobToTheQueueWritesAPdf() {
     const ChartSeries series = Steady(At(10, 0, 0), 600, false);
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&]() -> const ChartSeries& { return series; };
+    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
     window.SetSpan(series.firstTime, series.lastTime);
     ShowActive(window);
     QCOMPARE(Child<QComboBox>(&window, "CbBoxSelectPrinter")->currentText(), QStringLiteral("PDF"));
