@@ -139,6 +139,31 @@ IndexRange PointsInSpan(const std::vector<double>& keys, double lower, double up
     return {static_cast<size_t>(first - keys.begin()), static_cast<size_t>(last - keys.begin())};
 }
 
+namespace {
+
+// Least, greatest, first and last of values[first, last) (a non-empty range),
+// whole summary runs taken from the summary.
+ColumnFold FoldRange(const std::vector<double>& values, const ChartSeries::Summary& summary,
+                     size_t first, size_t last) {
+    ColumnFold f{values[first], values[first], values[first], values[last - 1], true};
+    auto point = [&f](double v) {
+        f.min = std::min(f.min, v);
+        f.max = std::max(f.max, v);
+    };
+    size_t i = first;
+    for (; i < last && i % kSummaryRun != 0; ++i)
+        point(values[i]);
+    for (; i + kSummaryRun <= last && i / kSummaryRun < summary.min.size(); i += kSummaryRun) {
+        f.min = std::min(f.min, summary.min[i / kSummaryRun]);
+        f.max = std::max(f.max, summary.max[i / kSummaryRun]);
+    }
+    for (; i < last; ++i)
+        point(values[i]);
+    return f;
+}
+
+}  // namespace
+
 void FoldColumns(const ChartSeries& series, ChartValue value, double lower, double upper,
                  int width, std::vector<ColumnFold>& out) {
     out.assign(static_cast<size_t>(std::max(0, width)), ColumnFold{});
@@ -149,31 +174,24 @@ void FoldColumns(const ChartSeries& series, ChartValue value, double lower, doub
     const ChartSeries::Summary& summary = series.SummaryOf(value);
     const IndexRange span = PointsInSpan(keys, lower, upper);
 
-    auto put = [&out](long column, double lo, double hi, double first, double last) {
-        ColumnFold& f = out[static_cast<size_t>(column)];
-        if (!f.any) {
-            f = {lo, hi, first, last, true};
-            return;
+    // Columns only grow with the key, so each column holds one index range:
+    // its end is found by a search near the column's edge, then settled with
+    // ColumnOfKey itself so that rounding never moves a point.
+    const auto keyAt = [&keys](size_t i) { return keys.begin() + static_cast<std::ptrdiff_t>(i); };
+    size_t begin = span.first;
+    for (int c = 0; c < width && begin < span.last; ++c) {
+        size_t end = span.last;
+        if (c + 1 < width) {
+            const double edge = lower + (c + 1) / pixelsPerKey;
+            end = static_cast<size_t>(std::lower_bound(keyAt(begin), keyAt(span.last), edge) -
+                                      keys.begin());
+            while (end < span.last && ColumnOfKey(keys[end], lower, pixelsPerKey, width) <= c)
+                ++end;
+            while (end > begin && ColumnOfKey(keys[end - 1], lower, pixelsPerKey, width) > c)
+                --end;
         }
-        f.min = std::min(f.min, lo);
-        f.max = std::max(f.max, hi);
-        f.last = last;
-    };
-    for (size_t i = span.first; i < span.last;) {
-        const long column = ColumnOfKey(keys[i], lower, pixelsPerKey, width);
-        if (i % kSummaryRun == 0 && i + kSummaryRun <= span.last &&
-            i / kSummaryRun < summary.min.size()) {
-            const size_t end = i + kSummaryRun - 1;
-            // Columns only grow with the key: equal ends hold the whole run.
-            if (ColumnOfKey(keys[end], lower, pixelsPerKey, width) == column) {
-                const size_t run = i / kSummaryRun;
-                put(column, summary.min[run], summary.max[run], values[i], values[end]);
-                i += kSummaryRun;
-                continue;
-            }
-        }
-        put(column, values[i], values[i], values[i], values[i]);
-        ++i;
+        if (end > begin) out[static_cast<size_t>(c)] = FoldRange(values, summary, begin, end);
+        begin = end;
     }
 }
 
