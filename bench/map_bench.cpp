@@ -35,7 +35,7 @@ void BM_WriteMapPageFullDay(benchmark::State& state) {
         content = BuildMarkerContent(rec.table.Current(), 0);
     size_t points = 0;
     for (auto _ : state) {
-        const std::vector<std::string> list = RoutePoints(rec.rows);
+        const RoutePointTexts list = RoutePoints(rec.rows);
         points = list.size();
         if (!WriteMapPage(path, options, content, list)) state.SkipWithError("page not written");
     }
@@ -46,7 +46,7 @@ void BM_WriteMapPageFullDay(benchmark::State& state) {
 BENCHMARK(BM_WriteMapPageFullDay)->Unit(benchmark::kMillisecond);
 
 void BM_MapPageTextFullDay(benchmark::State& state) {
-    const std::vector<std::string> list = RoutePoints(FullDay().rows);
+    const RoutePointTexts list = RoutePoints(FullDay().rows);
     for (auto _ : state)
         benchmark::DoNotOptimize(MapPageText({}, "x", list));
 }

@@ -48,7 +48,7 @@ int MapPage(const std::vector<std::string>& args, std::string& out, std::string&
 
     std::optional<Recording> rec = OpenFile(*file, err);
     if (!rec) return kRefused;
-    const std::vector<std::string> points = RoutePoints(rec->rows);
+    const RoutePointTexts points = RoutePoints(rec->rows);
     if (points.empty()) {
         err += "위치 데이터가 없습니다!\n";
         return kRefused;

@@ -183,23 +183,44 @@ std::string MarkerLatLng(double lat, double lng) {
     return buf;
 }
 
-std::vector<std::string> RoutePoints(const GridRows& rows) {
-    std::vector<std::string> points;
-    points.reserve(rows.size());
+RoutePointTexts::RoutePointTexts(std::initializer_list<std::string_view> points) {
+    for (std::string_view p : points)
+        Add(p);
+}
+
+RoutePointTexts::RoutePointTexts(const std::vector<std::string>& points) {
+    for (const std::string& p : points)
+        Add(p);
+}
+
+void RoutePointTexts::Add(std::string_view point) {
+    text_ += point;
+    ends_.push_back(text_.size());
+}
+
+void RoutePointTexts::Reserve(size_t points, size_t bytes) {
+    ends_.reserve(points);
+    text_.reserve(bytes);
+}
+
+RoutePointTexts RoutePoints(const GridRows& rows) {
+    size_t usable = 0;
     for (const GridRow& row : rows)
-        if (HasUsablePosition(row)) points.push_back(PointText(row.gpsY, row.gpsX));
+        if (HasUsablePosition(row)) ++usable;
+    RoutePointTexts points;
+    // Most points read "dd.dddddd, ddd.dddddd".
+    points.Reserve(usable, usable * 22);
+    for (const GridRow& row : rows)
+        if (HasUsablePosition(row)) points.Add(PointText(row.gpsY, row.gpsX));
     return points;
 }
 
-std::string JoinRoute(const std::vector<std::string>& points) {
-    size_t size = 0;
-    for (const auto& p : points)
-        size += p.size() + 1;
+std::string JoinRoute(const RoutePointTexts& points) {
     std::string out;
-    out.reserve(size);
-    for (const auto& p : points) {
-        if (!out.empty()) out.push_back(',');
-        out += p;
+    out.reserve(points.TextBytes() + points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        out += points[i];
     }
     return out;
 }
@@ -439,18 +460,15 @@ class Lines {
 
 namespace {
 std::string LeafletPageText(const MapPageOptions& options, std::string_view markerContent,
-                            const std::vector<std::string>& points);
+                            const RoutePointTexts& points);
 }  // namespace
 
 std::string MapPageText(const MapPageOptions& options, std::string_view markerContent,
-                        const std::vector<std::string>& points) {
+                        const RoutePointTexts& points) {
     if (options.keyless) return LeafletPageText(options, markerContent, points);
-    const std::string first = points.empty() ? std::string("0, 0") : points.front();
-    const std::string& last = points.empty() ? first : points.back();
-    size_t pointBytes = 0;
-    if (!options.noCarTrack)
-        for (const auto& p : points)
-            pointBytes += p.size() + 32;
+    const std::string_view first = points.empty() ? std::string_view("0, 0") : points.front();
+    const std::string_view last = points.empty() ? first : points.back();
+    const size_t pointBytes = options.noCarTrack ? 0 : points.TextBytes() + points.size() * 32;
     Lines page(pointBytes + 8192 + markerContent.size() * 2);
 
     page.Line("<!DOCTYPE html>");
@@ -735,13 +753,10 @@ std::optional<LeafletFiles> LoadLeaflet(const std::filesystem::path& programDir)
 namespace {
 
 std::string LeafletPageText(const MapPageOptions& options, std::string_view markerContent,
-                            const std::vector<std::string>& points) {
-    const std::string first = points.empty() ? std::string("0, 0") : points.front();
-    const std::string& last = points.empty() ? first : points.back();
-    size_t pointBytes = 0;
-    if (!options.noCarTrack)
-        for (const auto& p : points)
-            pointBytes += p.size() + 8;
+                            const RoutePointTexts& points) {
+    const std::string_view first = points.empty() ? std::string_view("0, 0") : points.front();
+    const std::string_view last = points.empty() ? first : points.back();
+    const size_t pointBytes = options.noCarTrack ? 0 : points.TextBytes() + points.size() * 8;
     Lines page(pointBytes + 16384 + markerContent.size() * 2 + options.leafletScript.size() +
                options.leafletStyle.size());
     const bool inlined = !options.leafletScript.empty() && !options.leafletStyle.empty();
@@ -872,7 +887,7 @@ std::string LeafletPageText(const MapPageOptions& options, std::string_view mark
 }  // namespace
 
 WriteResult WriteMapPage(const std::filesystem::path& path, const MapPageOptions& options,
-                         std::string_view markerContent, const std::vector<std::string>& points) {
+                         std::string_view markerContent, const RoutePointTexts& points) {
     if (points.empty()) return {EINVAL};
     return WriteOutputFile(path, MapPageText(options, markerContent, points));
 }

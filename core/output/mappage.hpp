@@ -5,7 +5,9 @@
 // escaped for the place it goes (HTML text, JavaScript string literal).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,10 +57,38 @@ std::string PointText(double lat, double lng);
 // "%.6f,%.6f": the position of the marker.
 std::string MarkerLatLng(double lat, double lng);
 
+// The point texts of a route, kept end to end in one text: a route of
+// millions of points costs its characters and one offset each, not a heap
+// string apiece.
+class RoutePointTexts {
+  public:
+    RoutePointTexts() = default;
+    RoutePointTexts(std::initializer_list<std::string_view> points);
+    RoutePointTexts(const std::vector<std::string>& points);  // NOLINT: same texts
+
+    void Add(std::string_view point);
+    void Reserve(size_t points, size_t bytes);
+    size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](size_t i) const {
+        const size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(text_).substr(begin, ends_[i] - begin);
+    }
+    std::string_view front() const { return (*this)[0]; }
+    std::string_view back() const { return (*this)[size() - 1]; }
+    // The characters of every point, without separators.
+    size_t TextBytes() const { return text_.size(); }
+    bool operator==(const RoutePointTexts& other) const = default;
+
+  private:
+    std::string text_;
+    std::vector<size_t> ends_;
+};
+
 // Point texts of every row with a usable position, in row order.
-std::vector<std::string> RoutePoints(const GridRows& rows);
+RoutePointTexts RoutePoints(const GridRows& rows);
 // Point texts joined by "," (no blank): the route as one form value.
-std::string JoinRoute(const std::vector<std::string>& points);
+std::string JoinRoute(const RoutePointTexts& points);
 
 // The marker's info-window text for a record: an HTML fragment whose values
 // are escaped. selectMap 0 or 1, and the keyless page the viewer writes like
@@ -106,13 +136,13 @@ std::string MapScriptAddress(std::string_view scriptUrl, std::string_view apiKey
 // may be empty (no initial marker). Both kinds offer the same forms, inputs,
 // buttons and functions.
 std::string MapPageText(const MapPageOptions& options, std::string_view markerContent,
-                        const std::vector<std::string>& points);
+                        const RoutePointTexts& points);
 
 // Writes the page as an output file (WriteOutputFile): through a temporary
 // file renamed over path, so a failure leaves the previous page whole. Fails
 // when points is empty or the file cannot be written.
 WriteResult WriteMapPage(const std::filesystem::path& path, const MapPageOptions& options,
-                         std::string_view markerContent, const std::vector<std::string>& points);
+                         std::string_view markerContent, const RoutePointTexts& points);
 
 // ---- form commands ------------------------------------------------------------
 

@@ -372,8 +372,9 @@ void MapView::ShowRouteOnMap() {
 void MapView::DrawLocalRoute() {
     bool shown = true;
     const TDtgSetValue& settings = state_.ViewerSettings;
-    RoutePointList = RoutePoints(recording_.rows);
-    if (RoutePointList.empty()) {
+    // Only the page keeps the route: the point texts go once it is written.
+    const RoutePointTexts routePoints = RoutePoints(recording_.rows);
+    if (routePoints.empty()) {
         shown = false;
         ShowMessage(kNoPositionMessage);
     } else {
@@ -393,7 +394,7 @@ void MapView::DrawLocalRoute() {
         }
         SetStartEndLabel();
         const std::string path = state_.MapPageAddress.toStdString();
-        if (WriteMapPage(path, options, MarkerContent, RoutePointList)) {
+        if (WriteMapPage(path, options, MarkerContent, routePoints)) {
             Navigate(state_.MapPageAddress, true);
             state_.MapReady = true;
         } else {

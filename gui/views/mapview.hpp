@@ -104,11 +104,10 @@ class MapView : public QObject {
     QLabel* LblStartEndRoute;
     QTimer* TimerLoadMap;
 
-    // The texts last built for the page (UTF-8), and the local page's points.
+    // The texts last built for the page (UTF-8).
     std::string RouteLatLngStr;
     std::string MarkerLatLng;
     std::string MarkerContent;
-    std::vector<std::string> RoutePointList;
 
     // Where FormShow puts the local page; tests point it elsewhere.
     QString PageFolder;

@@ -93,8 +93,8 @@ TEST(MapTexts, UsablePositionsMakeTheRoute) {
     for (const TDTG_RECORD& r : rec.table.Items())
         EXPECT_EQ(HasUsablePosition(r), r.State != 11 && r.GpsX != 0 && r.GpsY != 0);
 
-    const std::vector<std::string> points = RoutePoints(rec.rows);
-    EXPECT_EQ(points, (std::vector<std::string>{"37.5, 127", "37.7, 127.2"}));
+    const RoutePointTexts points = RoutePoints(rec.rows);
+    EXPECT_EQ(points, (RoutePointTexts{"37.5, 127", "37.7, 127.2"}));
     EXPECT_EQ(JoinRoute(points), "37.5, 127,37.7, 127.2");
     EXPECT_EQ(JoinRoute({}), "");
 }
