@@ -16,11 +16,25 @@ constexpr double kUnixEpochDay = 25569.0;  // 1970-01-01 as a day count
 constexpr double kSecondsPerDay = 86400.0;
 
 // Puts v in the order of `order` (order[i] is the old index of new item i).
-void Permute(std::vector<double>& v, const std::vector<std::uint32_t>& order) {
-    std::vector<double> sorted(v.size());
+template <class T>
+void Permute(std::vector<T>& v, const std::vector<std::uint32_t>& order) {
+    std::vector<T> sorted(v.size());
     for (size_t i = 0; i < order.size(); ++i)
         sorted[i] = v[order[i]];
     v.swap(sorted);
+}
+
+// Calls f on the keys and on every value column.
+template <class F>
+void ForEachColumn(ChartSeries& s, F&& f) {
+    f(s.keys);
+    f(s.speed);
+    f(s.rpm);
+    f(s.engine);
+    f(s.brake);
+    f(s.distance);
+    f(s.gx);
+    f(s.gy);
 }
 }  // namespace
 
@@ -28,47 +42,40 @@ double ChartKeyFromDateTime(DateTime t) { return (t - kUnixEpochDay) * kSecondsP
 
 DateTime DateTimeFromChartKey(double key) { return key / kSecondsPerDay + kUnixEpochDay; }
 
-const std::vector<double>& ChartSeries::Values(ChartValue v) const {
-    switch (v) {
-        case ChartValue::Speed:
-            return speed;
-        case ChartValue::Rpm:
-            return rpm;
-        case ChartValue::Engine:
-            return engine;
-        case ChartValue::Brake:
-            return brake;
-        case ChartValue::Distance:
-            return distance;
-        case ChartValue::Gx:
-            return gx;
-        case ChartValue::Gy:
-            break;
-    }
-    return gy;
+double ChartSeries::Value(ChartValue v, size_t i) const {
+    return Visit(v, [i](const auto& values, auto read) { return read(values[i]); });
 }
 
 void ChartSeries::Summarise() {
     const size_t runs = keys.size() / kSummaryRun;
     for (int k = 0; k < kChartValueCount; ++k) {
-        const std::vector<double>& values = Values(static_cast<ChartValue>(k));
+        const auto value = static_cast<ChartValue>(k);
         Summary& s = summaries[static_cast<size_t>(k)];
-        s.min.resize(runs);
-        s.max.resize(runs);
-        for (size_t r = 0; r < runs && (r + 1) * kSummaryRun <= values.size(); ++r) {
-            const auto first = values.begin() + static_cast<std::ptrdiff_t>(r * kSummaryRun);
-            const auto [lo, hi] = std::minmax_element(first, first + kSummaryRun);
-            s.min[r] = *lo;
-            s.max[r] = *hi;
-        }
+        s.min.assign(runs, 0);
+        s.max.assign(runs, 0);
+        Visit(value, [&s, runs](const auto& values, auto read) {
+            for (size_t r = 0; r < runs && (r + 1) * kSummaryRun <= values.size(); ++r) {
+                double lo = read(values[r * kSummaryRun]), hi = lo;
+                for (size_t i = r * kSummaryRun + 1; i < (r + 1) * kSummaryRun; ++i) {
+                    const double v = read(values[i]);
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+                s.min[r] = lo;
+                s.max[r] = hi;
+            }
+        });
     }
 }
 
 size_t ChartSeries::MemoryBytes() const {
     size_t bytes = keys.capacity() * sizeof(double);
     for (int k = 0; k < kChartValueCount; ++k) {
-        bytes += Values(static_cast<ChartValue>(k)).capacity() * sizeof(double);
-        const Summary& s = summaries[static_cast<size_t>(k)];
+        const auto value = static_cast<ChartValue>(k);
+        bytes += Visit(value, [](const auto& values, auto) {
+            return values.capacity() * sizeof(values[0]);
+        });
+        const Summary& s = SummaryOf(value);
         bytes += (s.min.capacity() + s.max.capacity()) * sizeof(double);
     }
     return bytes;
@@ -78,8 +85,7 @@ ChartSeries BuildChartSeries(const TDTG_CLASS& table, bool hundredths, int pivot
     ChartSeries s;
     s.hundredths = hundredths;
     const size_t count = static_cast<size_t>(std::max(0, table.Count()));
-    for (auto* v : {&s.keys, &s.speed, &s.rpm, &s.engine, &s.brake, &s.distance, &s.gx, &s.gy})
-        v->reserve(count);
+    ForEachColumn(s, [count](auto& column) { column.reserve(count); });
 
     // One pass in table order. The first plotted time is the earliest key's
     // first record, the last the latest key's last record: where a stable
@@ -105,8 +111,8 @@ ChartSeries BuildChartSeries(const TDTG_CLASS& table, bool hundredths, int pivot
         s.speed.push_back(r.Speed);
         s.rpm.push_back(r.RPM);
         s.engine.push_back(r.Engine);
-        s.brake.push_back(r.Brake * 0.8);
-        s.distance.push_back(DistanceZigzag(r.Km));
+        s.brake.push_back(r.Brake);
+        s.distance.push_back(static_cast<std::int8_t>(DistanceZigzag(r.Km)));
         s.gx.push_back(CapG(r.Gx));
         s.gy.push_back(CapG(r.Gy));
     }
@@ -116,14 +122,10 @@ ChartSeries BuildChartSeries(const TDTG_CLASS& table, bool hundredths, int pivot
         std::stable_sort(order.begin(), order.end(), [&s](std::uint32_t a, std::uint32_t b) {
             return s.keys[a] < s.keys[b];
         });
-        for (auto* v : {&s.keys, &s.speed, &s.rpm, &s.engine, &s.brake, &s.distance, &s.gx, &s.gy})
-            Permute(*v, order);
+        ForEachColumn(s, [&order](auto& column) { Permute(column, order); });
     }
     // Records left off leave spare room behind.
-    if (s.keys.size() < count)
-        for (auto* v :
-             {&s.keys, &s.speed, &s.rpm, &s.engine, &s.brake, &s.distance, &s.gx, &s.gy})
-            v->shrink_to_fit();
+    if (s.keys.size() < count) ForEachColumn(s, [](auto& column) { column.shrink_to_fit(); });
     s.Summarise();
     return s;
 }
@@ -143,22 +145,24 @@ namespace {
 
 // Least, greatest, first and last of values[first, last) (a non-empty range),
 // whole summary runs taken from the summary.
-ColumnFold FoldRange(const std::vector<double>& values, const ChartSeries::Summary& summary,
+template <class Values, class Read>
+ColumnFold FoldRange(const Values& values, Read read, const ChartSeries::Summary& summary,
                      size_t first, size_t last) {
-    ColumnFold f{values[first], values[first], values[first], values[last - 1], true};
+    const double v0 = read(values[first]);
+    ColumnFold f{v0, v0, v0, read(values[last - 1]), true};
     auto point = [&f](double v) {
         f.min = std::min(f.min, v);
         f.max = std::max(f.max, v);
     };
     size_t i = first;
     for (; i < last && i % kSummaryRun != 0; ++i)
-        point(values[i]);
+        point(read(values[i]));
     for (; i + kSummaryRun <= last && i / kSummaryRun < summary.min.size(); i += kSummaryRun) {
         f.min = std::min(f.min, summary.min[i / kSummaryRun]);
         f.max = std::max(f.max, summary.max[i / kSummaryRun]);
     }
     for (; i < last; ++i)
-        point(values[i]);
+        point(read(values[i]));
     return f;
 }
 
@@ -170,7 +174,6 @@ void FoldColumns(const ChartSeries& series, ChartValue value, double lower, doub
     if (width <= 0 || !(upper > lower)) return;
     const double pixelsPerKey = width / (upper - lower);
     const std::vector<double>& keys = series.keys;
-    const std::vector<double>& values = series.Values(value);
     const ChartSeries::Summary& summary = series.SummaryOf(value);
     const IndexRange span = PointsInSpan(keys, lower, upper);
 
@@ -190,7 +193,10 @@ void FoldColumns(const ChartSeries& series, ChartValue value, double lower, doub
             while (end > begin && ColumnOfKey(keys[end - 1], lower, pixelsPerKey, width) > c)
                 --end;
         }
-        if (end > begin) out[static_cast<size_t>(c)] = FoldRange(values, summary, begin, end);
+        if (end > begin)
+            out[static_cast<size_t>(c)] = series.Visit(value, [&](const auto& values, auto read) {
+                return FoldRange(values, read, summary, begin, end);
+            });
         begin = end;
     }
 }

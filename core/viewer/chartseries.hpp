@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "common/datetime.hpp"
@@ -28,7 +29,13 @@ struct ChartSeries {
     bool hundredths = false;
     // Ascending keys; a record whose date-time text cannot be read is left off.
     std::vector<double> keys;
-    std::vector<double> speed, rpm, engine, brake, distance, gx, gy;
+    // The values in the record's own types, so that an 8-hour 0.01-second
+    // file costs what it must: read them as doubles through Value or Visit.
+    std::vector<std::uint16_t> speed, rpm;
+    std::vector<double> engine;
+    std::vector<std::uint8_t> brake;     // the brake digit, drawn at 0.8 a step
+    std::vector<std::int8_t> distance;   // the zigzag of the distance, -19 to 39
+    std::vector<double> gx, gy;          // capped
     // The first and last plotted times, exactly as read (no key round trip).
     DateTime firstTime = 0;
     DateTime lastTime = 0;
@@ -45,7 +52,30 @@ struct ChartSeries {
     bool Empty() const { return keys.empty(); }
     // Record spacing in key units: a second or a hundredth.
     double Spacing() const { return hundredths ? 0.01 : 1.0; }
-    const std::vector<double>& Values(ChartValue v) const;
+    double Value(ChartValue v, size_t i) const;
+    // Calls f(values, read) with the stored values of v and a function that
+    // reads one of them as the double drawn; returns what f returns.
+    template <class F>
+    decltype(auto) Visit(ChartValue v, F&& f) const {
+        const auto same = [](double x) { return x; };
+        switch (v) {
+            case ChartValue::Speed:
+                return f(speed, [](std::uint16_t x) { return static_cast<double>(x); });
+            case ChartValue::Rpm:
+                return f(rpm, [](std::uint16_t x) { return static_cast<double>(x); });
+            case ChartValue::Engine:
+                return f(engine, same);
+            case ChartValue::Brake:
+                return f(brake, [](std::uint8_t x) { return x * 0.8; });
+            case ChartValue::Distance:
+                return f(distance, [](std::int8_t x) { return static_cast<double>(x); });
+            case ChartValue::Gx:
+                return f(gx, same);
+            case ChartValue::Gy:
+                break;
+        }
+        return f(gy, same);
+    }
     const Summary& SummaryOf(ChartValue v) const {
         return summaries[static_cast<size_t>(v)];
     }

@@ -252,7 +252,8 @@ class SeriesPlottable : public QCPAbstractPlottable {
     void SetSeries(std::shared_ptr<const ChartSeries> series) { series_ = std::move(series); }
     int Size() const { return series_ ? static_cast<int>(series_->Size()) : 0; }
     double Key(int i) const { return series_->keys[static_cast<size_t>(i)]; }
-    double Value(int i) const { return Values()[static_cast<size_t>(i)]; }
+    double Value(size_t i) const { return series_->Value(value_, i); }
+    double Value(int i) const { return Value(static_cast<size_t>(i)); }
 
     double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain) const override {
@@ -262,12 +263,13 @@ class SeriesPlottable : public QCPAbstractPlottable {
     QCPRange getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const override {
         foundRange = Size() > 0;
         if (!foundRange) return QCPRange();
-        const auto [lo, hi] = std::minmax_element(Values().begin(), Values().end());
-        return QCPRange(*lo, *hi);
+        return series_->Visit(value_, [](const auto& values, auto read) {
+            const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+            return QCPRange(read(*lo), read(*hi));
+        });
     }
 
   protected:
-    const std::vector<double>& Values() const { return series_->Values(value_); }
     bool HasPoints() const { return Size() > 0 && mKeyAxis && mValueAxis; }
 
     std::shared_ptr<const ChartSeries> series_;
@@ -343,7 +345,6 @@ class ColumnBars : public SeriesPlottable {
     // Bars wider than a column: few records are on screen.
     void PutWideBars(const QCPRange& range, double pixelsPerKey, double half, int width) {
         const std::vector<double>& keys = series_->keys;
-        const std::vector<double>& values = Values();
         const double halfKeys = half / pixelsPerKey;
         auto first = std::lower_bound(keys.begin(), keys.end(), range.lower - halfKeys);
         auto last = std::upper_bound(first, keys.end(), range.upper + halfKeys);
@@ -362,7 +363,7 @@ class ColumnBars : public SeriesPlottable {
                 c1 = std::min(c1, static_cast<long>(width));
                 if (c0 >= c1) continue;
             }
-            const float v = static_cast<float>(values[static_cast<size_t>(it - keys.begin())]);
+            const float v = static_cast<float>(Value(static_cast<size_t>(it - keys.begin())));
             for (long c = c0; c < c1; ++c)
                 if (v > columns_[static_cast<size_t>(c)]) columns_[static_cast<size_t>(c)] = v;
         }
@@ -393,7 +394,6 @@ class SeriesLine : public SeriesPlottable {
         if (width <= 0 || range.size() <= 0) return;
 
         const std::vector<double>& keys = series_->keys;
-        const std::vector<double>& values = Values();
         const IndexRange span = PointsInSpan(keys, range.lower, range.upper);
         points_.clear();
         auto add = [this](double x, double y) {
@@ -402,7 +402,7 @@ class SeriesLine : public SeriesPlottable {
             points_.push_back(QPointF(x, y));
         };
         auto addRecord = [&](size_t i) {
-            add(keyAxis->coordToPixel(keys[i]), valueAxis->coordToPixel(values[i]));
+            add(keyAxis->coordToPixel(keys[i]), valueAxis->coordToPixel(Value(i)));
         };
         // The records just outside the span carry the line to the edges.
         if (span.first > 0) addRecord(span.first - 1);
@@ -741,7 +741,7 @@ int StackedChart::PointCount(Series) const {
 
 QPointF StackedChart::PointAt(Series series, int index) const {
     const auto i = static_cast<size_t>(index);
-    return {series_->keys[i], series_->Values(static_cast<ChartValue>(series))[i]};
+    return {series_->keys[i], series_->Value(static_cast<ChartValue>(series), i)};
 }
 
 bool StackedChart::SpeedBarRedAt(int index) const { return speed_->IsHigh(index); }

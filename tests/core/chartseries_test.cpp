@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "viewer/chartseries.hpp"
@@ -19,9 +20,13 @@ ChartSeries Wandering(size_t n, double spacing, double gapKeys = 0) {
         key += spacing + (i == n / 2 ? gapKeys : 0);
         const double v = std::sin(static_cast<double>(i) * 0.013) * 100 +
                          static_cast<double>((i * 7919) % 13);
-        for (auto* values :
-             {&s.speed, &s.rpm, &s.engine, &s.brake, &s.distance, &s.gx, &s.gy})
-            values->push_back(v);
+        s.speed.push_back(static_cast<std::uint16_t>(v + 100));
+        s.rpm.push_back(static_cast<std::uint16_t>(v * 30 + 3000));
+        s.engine.push_back(v > 50 ? 1 : 0.2);
+        s.brake.push_back(static_cast<std::uint8_t>(v > 0));
+        s.distance.push_back(static_cast<std::int8_t>(v / 10));
+        s.gx.push_back(v / 100);
+        s.gy.push_back(-v / 70);
     }
     s.Summarise();
     return s;
@@ -32,11 +37,10 @@ std::vector<ColumnFold> PointByPoint(const ChartSeries& s, ChartValue value, dou
                                      double upper, int width) {
     std::vector<ColumnFold> out(static_cast<size_t>(width));
     const double pixelsPerKey = width / (upper - lower);
-    const std::vector<double>& values = s.Values(value);
     for (size_t i = 0; i < s.Size(); ++i) {
         if (s.keys[i] < lower || s.keys[i] > upper) continue;
         ColumnFold& f = out[static_cast<size_t>(ColumnOfKey(s.keys[i], lower, pixelsPerKey, width))];
-        const double v = values[i];
+        const double v = s.Value(value, i);
         if (!f.any) {
             f = {v, v, v, v, true};
             continue;
@@ -67,7 +71,8 @@ TEST(FoldColumns, SameAsFoldingEveryPoint) {
         {&gappy, 1000, 1001, 1000},            // one point a column
     };
     for (const Case& c : cases) {
-        for (ChartValue value : {ChartValue::Speed, ChartValue::Gy}) {
+        for (int k = 0; k < kChartValueCount; ++k) {
+            const auto value = static_cast<ChartValue>(k);
             std::vector<ColumnFold> folded;
             FoldColumns(*c.series, value, c.lower, c.upper, c.width, folded);
             const std::vector<ColumnFold> expected =
@@ -77,7 +82,8 @@ TEST(FoldColumns, SameAsFoldingEveryPoint) {
                 const ColumnFold& a = folded[col];
                 const ColumnFold& e = expected[col];
                 SCOPED_TRACE(::testing::Message() << c.lower << ".." << c.upper << " width "
-                                                  << c.width << " column " << col);
+                                                  << c.width << " value " << k << " column "
+                                                  << col);
                 ASSERT_EQ(a.any, e.any);
                 if (!e.any) continue;
                 EXPECT_EQ(a.min, e.min);
