@@ -34,8 +34,7 @@ struct Setup {
         state.ChartStartTime = series.firstTime;
         state.ChartEndTime = series.lastTime;
         state.PointerTime = AddSeconds(12 * 3600, series.firstTime);
-        window = std::make_unique<TFrmDTG_Detail>(
-            state, [this] { return shared; });
+        window = std::make_unique<TFrmDTG_Detail>(state, [this] { return shared; });
         chart = window->findChild<ChartView*>(QStringLiteral("ChartGraph"));
     }
 };

@@ -72,9 +72,8 @@ size_t ChartSeries::MemoryBytes() const {
     size_t bytes = keys.capacity() * sizeof(double);
     for (int k = 0; k < kChartValueCount; ++k) {
         const auto value = static_cast<ChartValue>(k);
-        bytes += Visit(value, [](const auto& values, auto) {
-            return values.capacity() * sizeof(values[0]);
-        });
+        bytes += Visit(
+            value, [](const auto& values, auto) { return values.capacity() * sizeof(values[0]); });
         const Summary& s = SummaryOf(value);
         bytes += (s.min.capacity() + s.max.capacity()) * sizeof(double);
     }
@@ -119,9 +118,8 @@ ChartSeries BuildChartSeries(const TDTG_CLASS& table, bool hundredths, int pivot
     if (!ascending) {
         std::vector<std::uint32_t> order(s.keys.size());
         std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(), [&s](std::uint32_t a, std::uint32_t b) {
-            return s.keys[a] < s.keys[b];
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&s](std::uint32_t a, std::uint32_t b) { return s.keys[a] < s.keys[b]; });
         ForEachColumn(s, [&order](auto& column) { Permute(column, order); });
     }
     // Records left off leave spare room behind.
@@ -168,8 +166,8 @@ ColumnFold FoldRange(const Values& values, Read read, const ChartSeries::Summary
 
 }  // namespace
 
-void FoldColumns(const ChartSeries& series, ChartValue value, double lower, double upper,
-                 int width, std::vector<ColumnFold>& out) {
+void FoldColumns(const ChartSeries& series, ChartValue value, double lower, double upper, int width,
+                 std::vector<ColumnFold>& out) {
     out.assign(static_cast<size_t>(std::max(0, width)), ColumnFold{});
     if (width <= 0 || !(upper > lower)) return;
     const double pixelsPerKey = width / (upper - lower);

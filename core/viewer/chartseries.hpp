@@ -33,9 +33,9 @@ struct ChartSeries {
     // file costs what it must: read them as doubles through Value or Visit.
     std::vector<std::uint16_t> speed, rpm;
     std::vector<double> engine;
-    std::vector<std::uint8_t> brake;     // the brake digit, drawn at 0.8 a step
-    std::vector<std::int8_t> distance;   // the zigzag of the distance, -19 to 39
-    std::vector<double> gx, gy;          // capped
+    std::vector<std::uint8_t> brake;    // the brake digit, drawn at 0.8 a step
+    std::vector<std::int8_t> distance;  // the zigzag of the distance, -19 to 39
+    std::vector<double> gx, gy;         // capped
     // The first and last plotted times, exactly as read (no key round trip).
     DateTime firstTime = 0;
     DateTime lastTime = 0;
@@ -76,9 +76,7 @@ struct ChartSeries {
         }
         return f(gy, same);
     }
-    const Summary& SummaryOf(ChartValue v) const {
-        return summaries[static_cast<size_t>(v)];
-    }
+    const Summary& SummaryOf(ChartValue v) const { return summaries[static_cast<size_t>(v)]; }
     // Fills the summaries from the values (BuildChartSeries does it; a series
     // put together by hand calls it before it is drawn).
     void Summarise();
@@ -105,8 +103,8 @@ long ColumnOfKey(double key, double lower, double pixelsPerKey, int width);
 // entries. A summary run whose first and last keys land on the same column is
 // taken whole, so the cost follows the number of columns and runs, not of
 // points.
-void FoldColumns(const ChartSeries& series, ChartValue value, double lower, double upper,
-                 int width, std::vector<ColumnFold>& out);
+void FoldColumns(const ChartSeries& series, ChartValue value, double lower, double upper, int width,
+                 std::vector<ColumnFold>& out);
 
 // The index range [first, last) of the points with keys in [lower, upper].
 struct IndexRange {

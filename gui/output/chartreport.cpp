@@ -123,8 +123,8 @@ void TFrmDtgAnalyP_A::FormShow() {
 }
 
 void TFrmDtgAnalyP_A::PrepareReport() {
-    report_.Fill(Series ? Series() : std::make_shared<const ChartSeries>(), LblCarNo->text(), min_, max_, state_.HundredthsData,
-                 state_.ViewerSettings.RPMVisible);
+    report_.Fill(Series ? Series() : std::make_shared<const ChartSeries>(), LblCarNo->text(), min_,
+                 max_, state_.HundredthsData, state_.ViewerSettings.RPMVisible);
 }
 
 QString TFrmDtgAnalyP_A::SuggestedPdfName() const {

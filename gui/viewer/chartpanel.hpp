@@ -3,9 +3,9 @@
 // the chart's popup menu.
 #pragma once
 
-#include <memory>
 #include <QList>
 #include <QWidget>
+#include <memory>
 
 #include "app/appstate.hpp"
 #include "viewer/chartseries.hpp"

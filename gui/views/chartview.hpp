@@ -3,11 +3,11 @@
 // main window shows the main description; the detailed graph its own.
 #pragma once
 
-#include <memory>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QWidget>
+#include <memory>
 
 #include "common/datetime.hpp"
 #include "data/record.hpp"

@@ -5,10 +5,10 @@
 // the mouse. Created once at start-up, shown modally, hidden between uses.
 #pragma once
 
-#include <memory>
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "app/appstate.hpp"
 #include "common/datetime.hpp"

@@ -455,7 +455,8 @@ class SeriesLine : public SeriesPlottable {
         }
         if (first > 0) {
             points_[first - 1] = at(points_[first - 1], points_[first], left);
-            points_.erase(points_.begin(), points_.begin() + static_cast<std::ptrdiff_t>(first - 1));
+            points_.erase(points_.begin(),
+                          points_.begin() + static_cast<std::ptrdiff_t>(first - 1));
         }
         size_t last = points_.size();
         while (last > 0 && points_[last - 1].x() > right)
@@ -569,10 +570,11 @@ void StackedChart::Build() {
         bands_.push_back(band);
     }
 
-    auto line = [this](ChartBand b, QCPAxis::AxisType valueSide, ChartValue value,
-                       const char* name, const QColor& colour, bool steps = false) {
+    auto line = [this](ChartBand b, QCPAxis::AxisType valueSide, ChartValue value, const char* name,
+                       const QColor& colour, bool steps = false) {
         BandRect* band = bands_[static_cast<size_t>(b)];
-        auto* g = new SeriesLine(band->axis(QCPAxis::atBottom), band->axis(valueSide), value, steps);
+        auto* g =
+            new SeriesLine(band->axis(QCPAxis::atBottom), band->axis(valueSide), value, steps);
         g->setName(QString::fromLatin1(name));
         g->setPen(QPen(colour, 1));
         return g;
@@ -586,10 +588,10 @@ void StackedChart::Build() {
     speed_->SetColours(d.speedColour, Or(d.fastSpeedColour, d.speedColour), d.fastSpeed);
     rpm_ = line(ChartBand::Speed, QCPAxis::atRight, ChartValue::Rpm, "RPM", d.rpmColour);
     rpm_->setVisible(d.rpmVisible);
-    engine_ = line(ChartBand::Engine, QCPAxis::atLeft, ChartValue::Engine, "Engine",
-                   d.engineColour, true);
-    brake_ = new ColumnBars(engineBand->axis(QCPAxis::atBottom),
-                            engineBand->axis(QCPAxis::atRight), ChartValue::Brake);
+    engine_ = line(ChartBand::Engine, QCPAxis::atLeft, ChartValue::Engine, "Engine", d.engineColour,
+                   true);
+    brake_ = new ColumnBars(engineBand->axis(QCPAxis::atBottom), engineBand->axis(QCPAxis::atRight),
+                            ChartValue::Brake);
     brake_->setName(QStringLiteral("Brake"));
     brake_->SetColours(d.brakeColour, d.brakeColour, 0);
     distance_ = line(ChartBand::Distance, QCPAxis::atLeft, ChartValue::Distance, "Distance",

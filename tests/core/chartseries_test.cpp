@@ -18,8 +18,8 @@ ChartSeries Wandering(size_t n, double spacing, double gapKeys = 0) {
     for (size_t i = 0; i < n; ++i) {
         s.keys.push_back(key);
         key += spacing + (i == n / 2 ? gapKeys : 0);
-        const double v = std::sin(static_cast<double>(i) * 0.013) * 100 +
-                         static_cast<double>((i * 7919) % 13);
+        const double v =
+            std::sin(static_cast<double>(i) * 0.013) * 100 + static_cast<double>((i * 7919) % 13);
         s.speed.push_back(static_cast<std::uint16_t>(v + 100));
         s.rpm.push_back(static_cast<std::uint16_t>(v * 30 + 3000));
         s.engine.push_back(v > 50 ? 1 : 0.2);
@@ -39,7 +39,8 @@ std::vector<ColumnFold> PointByPoint(const ChartSeries& s, ChartValue value, dou
     const double pixelsPerKey = width / (upper - lower);
     for (size_t i = 0; i < s.Size(); ++i) {
         if (s.keys[i] < lower || s.keys[i] > upper) continue;
-        ColumnFold& f = out[static_cast<size_t>(ColumnOfKey(s.keys[i], lower, pixelsPerKey, width))];
+        ColumnFold& f =
+            out[static_cast<size_t>(ColumnOfKey(s.keys[i], lower, pixelsPerKey, width))];
         const double v = s.Value(value, i);
         if (!f.any) {
             f = {v, v, v, v, true};
@@ -60,15 +61,15 @@ TEST(FoldColumns, SameAsFoldingEveryPoint) {
         double lower, upper;
         int width;
     } cases[] = {
-        {&day, 1000, 1000 + 19'999, 800},      // whole span, ~25 points a column
-        {&day, 1000, 1000 + 19'999, 7},        // runs far wider than a column... and narrower
-        {&day, 1000, 1000 + 19'999, 19'999},   // about one point a column
-        {&day, 1500.5, 9000.25, 613},          // cut inside runs at both ends
-        {&day, 0, 50'000, 1000},               // span wider than the data
-        {&day, 30'000, 40'000, 500},           // span with no points
-        {&gappy, 1000, 1000 + 240, 700},       // across the gap
-        {&gappy, 1090, 1140, 333},             // only the gap and its edges
-        {&gappy, 1000, 1001, 1000},            // one point a column
+        {&day, 1000, 1000 + 19'999, 800},     // whole span, ~25 points a column
+        {&day, 1000, 1000 + 19'999, 7},       // runs far wider than a column... and narrower
+        {&day, 1000, 1000 + 19'999, 19'999},  // about one point a column
+        {&day, 1500.5, 9000.25, 613},         // cut inside runs at both ends
+        {&day, 0, 50'000, 1000},              // span wider than the data
+        {&day, 30'000, 40'000, 500},          // span with no points
+        {&gappy, 1000, 1000 + 240, 700},      // across the gap
+        {&gappy, 1090, 1140, 333},            // only the gap and its edges
+        {&gappy, 1000, 1001, 1000},           // one point a column
     };
     for (const Case& c : cases) {
         for (int k = 0; k < kChartValueCount; ++k) {
@@ -81,9 +82,9 @@ TEST(FoldColumns, SameAsFoldingEveryPoint) {
             for (size_t col = 0; col < expected.size(); ++col) {
                 const ColumnFold& a = folded[col];
                 const ColumnFold& e = expected[col];
-                SCOPED_TRACE(::testing::Message() << c.lower << ".." << c.upper << " width "
-                                                  << c.width << " value " << k << " column "
-                                                  << col);
+                SCOPED_TRACE(::testing::Message()
+                             << c.lower << ".." << c.upper << " width " << c.width << " value " << k
+                             << " column " << col);
                 ASSERT_EQ(a.any, e.any);
                 if (!e.any) continue;
                 EXPECT_EQ(a.min, e.min);
