@@ -192,7 +192,9 @@ bool PackReal(double value, std::int32_t& mantissa, std::uint8_t& scale) {
     for (int e = 6; e >= 0; --e) {
         const double product = magnitude * kPow10[e];
         if (!(product < 2147483647.0)) continue;
-        const auto rounded = static_cast<std::int32_t>(std::lround(product));
+        // Rounded half up (product is not negative); the check below makes
+        // any rounding exact or moves on to fewer decimals.
+        const auto rounded = static_cast<std::int32_t>(product + 0.5);
         if (static_cast<double>(rounded) / kPow10[e] == magnitude) {
             mantissa = rounded;
             scale = static_cast<std::uint8_t>(e | (std::signbit(value) ? 0x80 : 0));
