@@ -20,6 +20,7 @@
 #include "support/synthetic.hpp"
 #include "viewer/mainwindow.hpp"
 #include "views/chartview.hpp"
+#include "views/mapview.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct WindowFixture {
     AppState state;
     std::unique_ptr<TFrmOndavia> window;
 
-    explicit WindowFixture(bool eightHours = false) {
+    explicit WindowFixture(bool eightHours = false, bool withMap = false) {
         QDir(dir.path()).mkpath("data");
         const std::string day = eightHours ? ondavia::test::SyntheticDayFile(2'880'000, true)
                                            : ondavia::test::SyntheticDayFile(86'400, false);
@@ -45,7 +46,18 @@ struct WindowFixture {
         }
         LoadSettings(state, dir.path(), dir.filePath("ONDAVIA.INI"));
         state.ViewerSettings.DataFilePath = (dir.path() + "/data/").toStdString();
+        if (withMap) {
+            // The keyless map: its page is written with the route of every
+            // record; the engine loads it in its own processes.
+            state.ViewerSettings.GpsView = true;
+            state.ViewerSettings.SelectMap = ondavia::kSelectMapKeyless;
+            state.ViewerSettings.AppPath = QApplication::applicationDirPath().toStdString() + "/";
+        }
         window = std::make_unique<TFrmOndavia>(state);
+        if (withMap) {
+            window->Map()->PageFolder = dir.path();
+            window->Map()->FormShow();
+        }
         window->show();
         window->LayoutMainWindow(QRect(0, 0, 1366, 738));
         QApplication::processEvents();
@@ -95,6 +107,22 @@ void BM_EightHoursToPaintedWindow(benchmark::State& st) {
 }
 BENCHMARK(BM_EightHoursToPaintedWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_EightHoursWithMapToPaintedWindow(benchmark::State& st) {
+    WindowFixture fx(true, true);
+    int row = 1;
+    for (auto _ : st) {
+        ondavia::test::Child<QTableWidget>(*fx.window, "GridFileListView")->setCurrentCell(row, 0);
+        fx.window->GridFileListViewDblClick();
+        QApplication::processEvents();
+        fx.window->repaint();
+        row = 1 - row;
+    }
+    st.counters["map_ready"] = fx.state.MapReady ? 1 : 0;
+    st.counters["rss_MB"] = StatusMegabytes("VmRSS:");
+    st.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+}
+BENCHMARK(BM_EightHoursWithMapToPaintedWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_EightHoursReplotFullSpan(benchmark::State& st) {
     WindowFixture fx(true);
     ondavia::test::Child<QTableWidget>(*fx.window, "GridFileListView")->setCurrentCell(0, 0);
@@ -122,6 +150,7 @@ BENCHMARK(BM_PointerMoveWithHint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareBrowserEngine();
     QApplication app(argc, argv);
     InstallFontSubstitutes();
     benchmark::Initialize(&argc, argv);

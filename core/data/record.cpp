@@ -273,6 +273,16 @@ void GridRows::Append(const GridRow& row, int brakeDigit) {
     s.rows.push_back(p);
 }
 
+GridRows::Position GridRows::PositionAt(size_t index) const {
+    const PackedRow& p = Packed(index);
+    if (p.flags & kWide) {
+        const GridRow& row = store_->wide[static_cast<size_t>(p.totKm)];
+        return {row.gpsX, row.gpsY, row.state};
+    }
+    return {UnpackReal(p.mantissa[0], p.scale[0]), UnpackReal(p.mantissa[1], p.scale[1]),
+            p.state};  // NOLINT(bugprone-signed-char-misuse): a signed code, -1 included
+}
+
 GridRow GridRows::operator[](size_t index) const {
     const PackedRow& p = Packed(index);
     if (p.flags & kWide) return store_->wide[static_cast<size_t>(p.totKm)];

@@ -147,6 +147,13 @@ class GridRows {
     size_t MemoryBytes() const;
 
     int BrakeDigit(size_t index) const { return Packed(index).flags >> 4; }
+    // A row's position and state, as operator[] gives them, without building
+    // the whole row (the map's route reads every row).
+    struct Position {
+        double gpsX, gpsY;
+        int state;
+    };
+    Position PositionAt(size_t index) const;
     // "hh:nn:ss", with ".zz" for 0.01-second data, into buf (at least 12
     // bytes); returns its length.
     size_t WriteTimeKey(size_t index, char* buf) const;

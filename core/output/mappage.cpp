@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "common/cp949.hpp"
@@ -117,9 +118,13 @@ std::string HtmlText(std::string_view text) {
 
 // ---- positions --------------------------------------------------------------
 
-bool HasUsablePosition(const GridRow& row) {
-    return row.state != kGpsFaultState && row.gpsX != 0 && row.gpsY != 0;
+namespace {
+bool UsablePosition(int state, double gpsX, double gpsY) {
+    return state != kGpsFaultState && gpsX != 0 && gpsY != 0;
 }
+}  // namespace
+
+bool HasUsablePosition(const GridRow& row) { return UsablePosition(row.state, row.gpsX, row.gpsY); }
 
 bool HasUsablePosition(const TDTG_RECORD& record) {
     return record.State != kGpsFaultState && record.GpsX != 0 && record.GpsY != 0;
@@ -133,9 +138,47 @@ size_t WriteCoordinate(char* buf, size_t size, double v) {
         buf[0] = '0';
         return 1;
     }
+    const double magnitude = std::fabs(v);
+    // A recorder gives millionths of a degree. When v is the double nearest
+    // to such a number, rounding it to fifteen significant digits (at least
+    // six decimals below 10^8) gives that number back exactly: its digits
+    // are written straight from the integer.
+    if (magnitude >= 1 && magnitude < 1e8) {
+        const auto millionths = static_cast<std::int64_t>(magnitude * 1e6 + 0.5);
+        if (static_cast<double>(millionths) / 1e6 == magnitude) {
+            char* p = buf;
+            if (v < 0) *p++ = '-';
+            p = std::to_chars(p, buf + size, millionths / 1'000'000).ptr;
+            auto fraction = static_cast<int>(millionths % 1'000'000);
+            if (fraction != 0) {
+                int digits = 6;
+                while (fraction % 10 == 0) {
+                    fraction /= 10;
+                    --digits;
+                }
+                *p++ = '.';
+                for (int i = digits - 1; i >= 0; --i) {
+                    p[i] = static_cast<char>('0' + fraction % 10);
+                    fraction /= 10;
+                }
+                p += digits;
+            }
+            return static_cast<size_t>(p - buf);
+        }
+    }
     // Fifteen significant digits: as many decimals as the integer part leaves.
-    int exponent = static_cast<int>(std::floor(std::log10(std::fabs(v))));
-    if (std::fabs(v) < std::pow(10.0, exponent)) --exponent;  // log10 a hair high
+    // Powers of ten up to 10^15 are exact doubles, so comparing with them
+    // finds the exponent without a logarithm.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    int exponent = 0;
+    if (magnitude >= 1 && magnitude < kTens[15]) {
+        while (magnitude >= kTens[exponent + 1])
+            ++exponent;
+    } else {
+        exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+        if (magnitude < std::pow(10.0, exponent)) --exponent;  // log10 a hair high
+    }
     const int decimals = std::clamp(14 - exponent, 0, 340);
     auto [end, ec] = std::to_chars(buf, buf + size, v, std::chars_format::fixed, decimals);
     if (ec != std::errc()) {
@@ -204,14 +247,19 @@ void RoutePointTexts::Reserve(size_t points, size_t bytes) {
 }
 
 RoutePointTexts RoutePoints(const GridRows& rows) {
-    size_t usable = 0;
-    for (const GridRow& row : rows)
-        if (HasUsablePosition(row)) ++usable;
     RoutePointTexts points;
     // Most points read "dd.dddddd, ddd.dddddd".
-    points.Reserve(usable, usable * 22);
-    for (const GridRow& row : rows)
-        if (HasUsablePosition(row)) points.Add(PointText(row.gpsY, row.gpsX));
+    points.Reserve(rows.size(), rows.size() * 22);
+    char buf[800];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const GridRows::Position row = rows.PositionAt(i);
+        if (!UsablePosition(row.state, row.gpsX, row.gpsY)) continue;
+        size_t length = WriteCoordinate(buf, 400, row.gpsY);
+        buf[length++] = ',';
+        buf[length++] = ' ';
+        length += WriteCoordinate(buf + length, 400, row.gpsX);
+        points.Add(std::string_view(buf, length));
+    }
     return points;
 }
 

@@ -1,7 +1,12 @@
 // The map page text, its form commands and the texts built for them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <random>
 
 #include "commands.hpp"
 #include "common/fileio.hpp"
@@ -76,6 +81,52 @@ TEST(MapTexts, CoordinateText) {
     for (const Case& c : cases)
         EXPECT_EQ(CoordinateText(c.value), c.text) << c.value;
     EXPECT_EQ(PointText(37.566535, 126.978012), "37.566535, 126.978012");
+}
+
+// Fifteen significant digits by the general formatter, trailing zeros cut.
+std::string FifteenDigits(double v) {
+    char e[64];
+    std::snprintf(e, sizeof e, "%.20e", v);
+    const int exponent = std::atoi(std::strchr(e, 'e') + 1);
+    char fixed[512];
+    std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, 14 - exponent), v);
+    std::string text = fixed;
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+TEST(MapTexts, CoordinateTextAgreesWithTheGeneralFormatter) {
+    // Millionths of a degree (the recorders' own values) and values with more
+    // decimals than that, across the integer lengths, both signs.
+    std::mt19937_64 random(7);
+    std::vector<double> values = {1.0,
+                                  9.999999,
+                                  10.0,
+                                  99.999999,
+                                  100.0,
+                                  127.0,
+                                  1e7,
+                                  99999999.0,
+                                  99999999.999999,
+                                  1.0000005,
+                                  1.0 / 3.0,
+                                  37.56653549,
+                                  126.97801249999999};
+    for (int i = 0; i < 20000; ++i) {
+        const auto n = static_cast<double>(random() % 200'000'000'000ULL);
+        values.push_back(n / 1e6);
+        values.push_back(-n / 1e6);
+        values.push_back(n / 1e7);
+        values.push_back(n / 1e4);
+    }
+    for (double v : values) {
+        if (v == 0) continue;
+        ASSERT_EQ(CoordinateText(v), FifteenDigits(v)) << std::hexfloat << v;
+    }
     EXPECT_EQ(MarkerLatLng(37.5, 127), "37.500000,127.000000");
     EXPECT_EQ(MarkerLatLng(37.1234567, -126.9), "37.123457,-126.900000");
 }
