@@ -99,10 +99,10 @@ std::optional<std::int64_t> GHundredths(double metresPerSecond2) {
 
 std::string GridRow::TimeText() const { return DateTimeText().substr(9); }
 
-std::optional<GridRow> ParseRow(std::string_view block, const ParseContext& ctx) {
+bool ParseRowInto(std::string_view block, const ParseContext& ctx, GridRow& row) {
     const bool extended = ctx.fileMode == FileLayout::ExtendedLines;
-    if (block.size() < (extended ? 87u : 68u)) return std::nullopt;
-    GridRow row{};
+    if (block.size() < (extended ? 87u : 68u)) return false;
+    row = GridRow{};
     row.extended = extended;
     row.hundredths = ctx.hundredths;
     std::copy_n(block.data() + 11, 14, row.stamp);
@@ -115,7 +115,7 @@ std::optional<GridRow> ParseRow(std::string_view block, const ParseContext& ctx)
     auto gx = ReadAcceleration<55>(block);
     auto gy = ReadAcceleration<61>(block);
     auto state = ReadField<67, 2>(block);
-    if (!speed || !rpm || !lon || !lat || !azimuth || !gx || !gy || !state) return std::nullopt;
+    if (!speed || !rpm || !lon || !lat || !azimuth || !gx || !gy || !state) return false;
     row.speed = *speed;
     row.rpm = *rpm;
     row.km = ReadField<1, 4>(block).value_or(0);
@@ -132,7 +132,7 @@ std::optional<GridRow> ParseRow(std::string_view block, const ParseContext& ctx)
     // longitude in 35-42.
     if (row.gpsX < 124.0) {
         auto alt = ReadField<35, 8>(block);
-        if (!alt) return std::nullopt;
+        if (!alt) return false;
         double altLon = *alt / 100'000.0;
         if (altLon >= 124.0 && altLon <= 132.0) {
             row.gpsX = altLon;
@@ -142,13 +142,19 @@ std::optional<GridRow> ParseRow(std::string_view block, const ParseContext& ctx)
 
     if (extended) {
         auto fuel = ReadHex(Field(block, 72, 6));
-        if (!fuel) return std::nullopt;
+        if (!fuel) return false;
         row.fuel = *fuel;
         std::copy_n(block.data() + 69, 2, row.gear);
         std::copy_n(block.data() + 77, 2, row.autonomous);
         std::copy_n(block.data() + 79, 4, row.accel);
         std::copy_n(block.data() + 83, 4, row.steer);
     }
+    return true;
+}
+
+std::optional<GridRow> ParseRow(std::string_view block, const ParseContext& ctx) {
+    GridRow row;
+    if (!ParseRowInto(block, ctx, row)) return std::nullopt;
     return row;
 }
 

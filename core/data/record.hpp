@@ -214,6 +214,9 @@ struct ParseContext {
 // nullopt when a number that must be read cannot be (the whole file fails).
 // block holds at least 68 bytes (87 for mode 1).
 std::optional<GridRow> ParseRow(std::string_view block, const ParseContext& ctx);
+// The same into a row the caller keeps (the loader reuses one for every
+// record); false where ParseRow gives nullopt, the row then unspecified.
+bool ParseRowInto(std::string_view block, const ParseContext& ctx, GridRow& row);
 
 // Running state of the gap filling of 1-second data, kept for one file.
 struct GapState {

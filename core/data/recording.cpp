@@ -182,16 +182,15 @@ class Loader {
             return;
         }
         std::string_view rec = Unscrambled(raw);
-        auto row = ParseRow(rec, ctx_);
-        if (!row) {
+        if (!ParseRowInto(rec, ctx_, row_)) {
             result_ = {LoadError::BadNumber, index};
             return;
         }
-        if (!out_.table.AddRecords(*row, rec, ctx_, gap_, options_.pivotYear)) {
+        if (!out_.table.AddRecords(row_, rec, ctx_, gap_, options_.pivotYear)) {
             result_ = {LoadError::BadNumber, index};
             return;
         }
-        if (options_.fileMode == FileLayout::ExtendedLines) out_.fuelTotal += row->fuel;
+        if (options_.fileMode == FileLayout::ExtendedLines) out_.fuelTotal += row_.fuel;
     }
 
     const LoadOptions& options_;
@@ -202,6 +201,7 @@ class Loader {
     bool headerDone_ = false;
     std::string pending_;  // a header or record split between two pieces
     std::string block_;    // one unscrambled block at a time
+    GridRow row_{};        // the record being read
     GapState gap_;
     LoadResult result_;
 };
