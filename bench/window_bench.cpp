@@ -3,7 +3,8 @@
 // 300 ms), and a pointer move over the chart with its hint (must never lag).
 // The same with eight hours of 0.01-second data (2 880 000 records, generated
 // here): painted window within 1.5 s, the process at most 450 MB, a replot of
-// the chart at full span within 25 ms.
+// the chart at full span within 25 ms; and the painted window with the keyless
+// map on, whose page carries the route of every record.
 #include <benchmark/benchmark.h>
 
 #include <qcustomplot.h>
