@@ -6,16 +6,22 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
+#include <memory>
 
 #include "app/application.hpp"
 #include "app/appstate.hpp"
 #include "app/services.hpp"
 #include "app/singleinstance.hpp"
 #include "common/settings.hpp"
+#include "output/chartreport.hpp"
+#include "support/synthetic.hpp"
+#include "viewer/mainwindow.hpp"
+#include "views/detailwindow.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;
@@ -181,6 +187,46 @@ class ApplicationTest : public QObject {
         QVERIFY2(messages[0].startsWith(QStringLiteral("오류!|")), qPrintable(messages[0]));
         QVERIFY2(messages[0].contains(folder), qPrintable(messages[0]));
         SetMessageHook({});
+    }
+
+    // Opening another file lets the last one's chart values go, though the
+    // detailed graph and the chart report drew from them: a large recording
+    // is never held twice.
+    void openingAnotherFileLetsTheLastChartValuesGo() {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data/");
+        QVERIFY(QDir().mkpath(data));
+        const std::string bytes = ondavia::test::SyntheticDayFile(900, false);
+        for (const char* name :
+             {"20261210-BENCH001-S-01-AAAAAAA.TXT", "20261210-BENCH001-S-02-AAAAAAA.TXT"}) {
+            QFile f(data + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        }
+        const QString ini = dir.filePath("ONDAVIA.INI");
+        QVERIFY(WriteSettingString(ini.toStdString(), kSectionPathname, kKeyDataFilePath,
+                                   data.toStdString()));
+        Application app(dir.path(), ini);
+        TFrmOndavia* w = app.FrmOndavia();
+        app.Show();
+        auto* list = w->findChild<QTableWidget*>(QStringLiteral("GridFileListView"));
+        QVERIFY(list && list->rowCount() == 2);
+        list->setCurrentCell(0, 0);
+        w->GridFileListViewDblClick();
+        const std::weak_ptr<const ChartSeries> first = w->sharedChartSeries();
+        QCOMPARE(first.lock()->Size(), 900u);
+
+        const AppState& state = app.state();
+        QTimer::singleShot(0, app.DetailGraph(), [&] { app.DetailGraph()->close(); });
+        app.DetailGraph()->ShowFor(state.ChartStartTime, state.ChartEndTime, state.ChartStartTime);
+        QTimer::singleShot(0, app.ChartReport(), [&] { app.ChartReport()->close(); });
+        app.ChartReport()->ShowChartReport(state.ChartStartTime, state.ChartEndTime);
+        QVERIFY(first.use_count() > 1);  // the detailed graph keeps a share
+
+        list->setCurrentCell(1, 0);
+        w->GridFileListViewDblClick();
+        QVERIFY(first.expired());
+        QCOMPARE(w->chartSeries().Size(), 900u);
     }
 };
 
