@@ -97,6 +97,8 @@ class ChartViewTest : public QObject {
     void mouseSignalsUseWidgetCoordinates();
     void fastColumnKeepsRedAndHeight_data();
     void fastColumnKeepsRedAndHeight();
+    void denseLineKeepsAOneRecordPeak_data();
+    void denseLineKeepsAOneRecordPeak();
     void barsJustPastTheSpanStayOff();
     void disabledLooksGreyedOut();
     void fontsFollowTheWidgetAndTheApplication();
@@ -397,6 +399,35 @@ void ChartViewTest::fastColumnKeepsRedAndHeight() {
     QVERIFY(IsColour(img, xBlue, SpeedY(view, others) + 3, Qt::blue));
     QVERIFY(!IsColour(img, xBlue, yFast, Qt::blue));
     QVERIFY(!IsColour(img, xBlue, yFast, Qt::red));
+}
+
+void ChartViewTest::denseLineKeepsAOneRecordPeak_data() {
+    QTest::addColumn<int>("second");  // of the day, where the one peak sits
+    QTest::newRow("midday") << 43'200;
+    QTest::newRow("first record") << 0;
+    QTest::newRow("last record") << 86'399;
+}
+
+// About 90 records a pixel column are drawn as each column's range: a peak
+// of one record must still reach its height (RPM 1,800 among 0).
+void ChartViewTest::denseLineKeepsAOneRecordPeak() {
+    QFETCH(int, second);
+    TDTG_CLASS t = FullDay([&](int s) { return s == second ? 90 : 0; });
+    ChartView view;
+    ShowSized(view);
+    view.Fill(t, false);
+    const QImage img = Render(view);
+    const QRect band = view.SeriesArea(Series::Rpm);
+    const int y =
+        static_cast<int>(std::lround(band.top() + band.height() * (1.0 - 1700.0 / 3750.0)));
+    const int x = static_cast<int>(std::lround(view.XAtTime(At(2026, 12, 10) + second / 86400.0)));
+    bool reached = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        reached =
+            reached || IsColour(img, std::clamp(x + dx, band.left(), band.right()), y, Qt::red);
+    QVERIFY2(reached, "the peak's column does not reach its height");
+    const int elsewhere = second < 43'200 ? band.right() - 10 : band.left() + 10;
+    QVERIFY(!IsColour(img, elsewhere, y, Qt::red));
 }
 
 // Fast records from 09:00:01 on: a span ending at 09:00:00 must not show
