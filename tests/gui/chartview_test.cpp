@@ -402,20 +402,29 @@ void ChartViewTest::fastColumnKeepsRedAndHeight() {
 }
 
 void ChartViewTest::denseLineKeepsAOneRecordPeak_data() {
-    QTest::addColumn<int>("second");  // of the day, where the one peak sits
-    QTest::newRow("midday") << 43'200;
+    QTest::addColumn<int>("second");  // of the day, where the one peak sits; -1: see below
+    QTest::newRow("inside a column") << -1;
     QTest::newRow("first record") << 0;
     QTest::newRow("last record") << 86'399;
 }
 
 // About 90 records a pixel column are drawn as each column's range: a peak
-// of one record must still reach its height (RPM 1,800 among 0).
+// of one record must still reach its height (RPM 1,800 among 0), also when
+// records before and after it share its column.
 void ChartViewTest::denseLineKeepsAOneRecordPeak() {
     QFETCH(int, second);
-    TDTG_CLASS t = FullDay([&](int s) { return s == second ? 90 : 0; });
     ChartView view;
     ShowSized(view);
-    view.Fill(t, false);
+    if (second < 0) {
+        // The record halfway between the edges of the band's middle column.
+        view.Fill(FullDay([](int) { return 0; }), false);
+        view.Plot()->replot(QCustomPlot::rpImmediateRefresh);
+        const QRect band = view.SeriesArea(Series::Rpm);
+        const int middle = band.left() + band.width() / 2;
+        const double day = (view.TimeAtX(middle) + view.TimeAtX(middle + 1)) / 2 - At(2026, 12, 10);
+        second = static_cast<int>(std::lround(day * 86400.0));
+    }
+    view.Fill(FullDay([&](int s) { return s == second ? 90 : 0; }), false);
     const QImage img = Render(view);
     const QRect band = view.SeriesArea(Series::Rpm);
     const int y =
