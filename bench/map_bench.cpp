@@ -35,9 +35,10 @@ void BM_WriteMapPageFullDay(benchmark::State& state) {
         content = BuildMarkerContent(rec.table.Current(), 0);
     size_t points = 0;
     for (auto _ : state) {
-        const RoutePointTexts list = RoutePoints(rec.rows);
-        points = list.size();
-        if (!WriteMapPage(path, options, content, list)) state.SkipWithError("page not written");
+        // As the viewer writes it: straight from the rows.
+        const RowRoute route(rec.rows);
+        points = route.size();
+        if (!WriteMapPage(path, options, content, route)) state.SkipWithError("page not written");
     }
     state.counters["points"] = static_cast<double>(points);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "common/cp949.hpp"
 #include "common/fileio.hpp"
@@ -246,6 +247,18 @@ void RoutePointTexts::Reserve(size_t points, size_t bytes) {
     text_.reserve(bytes);
 }
 
+namespace {
+
+// "lat, lng" of a row into buf (at least 800 bytes); returns its length.
+size_t WritePoint(char* buf, const GridRows::Position& row) {
+    size_t length = WriteCoordinate(buf, 400, row.gpsY);
+    buf[length++] = ',';
+    buf[length++] = ' ';
+    return length + WriteCoordinate(buf + length, 400, row.gpsX);
+}
+
+}  // namespace
+
 RoutePointTexts RoutePoints(const GridRows& rows) {
     RoutePointTexts points;
     // Most points read "dd.dddddd, ddd.dddddd".
@@ -253,14 +266,24 @@ RoutePointTexts RoutePoints(const GridRows& rows) {
     char buf[800];
     for (size_t i = 0; i < rows.size(); ++i) {
         const GridRows::Position row = rows.PositionAt(i);
-        if (!UsablePosition(row.state, row.gpsX, row.gpsY)) continue;
-        size_t length = WriteCoordinate(buf, 400, row.gpsY);
-        buf[length++] = ',';
-        buf[length++] = ' ';
-        length += WriteCoordinate(buf + length, 400, row.gpsX);
-        points.Add(std::string_view(buf, length));
+        if (UsablePosition(row.state, row.gpsX, row.gpsY))
+            points.Add(std::string_view(buf, WritePoint(buf, row)));
     }
     return points;
+}
+
+RowRoute::RowRoute(const GridRows& rows) : rows_(rows) {
+    usable_.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const GridRows::Position row = rows.PositionAt(i);
+        if (UsablePosition(row.state, row.gpsX, row.gpsY))
+            usable_.push_back(static_cast<std::uint32_t>(i));
+    }
+}
+
+std::string RowRoute::operator[](size_t i) const {
+    char buf[800];
+    return std::string(buf, WritePoint(buf, rows_.PositionAt(usable_[i])));
 }
 
 std::string JoinRoute(const RoutePointTexts& points) {
@@ -486,38 +509,71 @@ constexpr const char* kPageFunctions[] = {
     "</html>",
 };
 
+// The page's lines, kept whole, or handed to a sink in pieces of about
+// kPiece bytes as they fill (a route of millions of points is then never
+// held as one text).
 class Lines {
   public:
-    explicit Lines(size_t reserve) { text_.reserve(reserve); }
+    using Sink = std::function<bool(std::string_view)>;
+    static constexpr size_t kPiece = size_t{1} << 20;
+
+    explicit Lines(size_t reserve, Sink sink = {}) : sink_(std::move(sink)) {
+        text_.reserve(sink_ ? std::min(reserve, kPiece + 4096) : reserve);
+    }
     Lines& operator<<(std::string_view s) {
         text_ += s;
         return *this;
     }
-    void End() { text_ += "\r\n"; }
+    void End() {
+        text_ += "\r\n";
+        if (sink_ && text_.size() >= kPiece) Pass();
+    }
     void Line(std::string_view s) {
         text_ += s;
         End();
     }
     std::string Take() { return std::move(text_); }
+    // Hands the rest to the sink; false when any piece was refused.
+    bool Finish() {
+        Pass();
+        return ok_;
+    }
 
   private:
+    void Pass() {
+        if (ok_ && !text_.empty()) ok_ = sink_(text_);
+        text_.clear();
+    }
+
+    Sink sink_;
     std::string text_;
+    bool ok_ = true;
 };
 
-}  // namespace
+// The bytes a page takes, near enough to reserve them.
+template <class Route>
+size_t PageBytes(const MapPageOptions& options, std::string_view markerContent,
+                 const Route& points) {
+    const size_t pointBytes =
+        options.noCarTrack ? 0 : points.TextBytes() + points.size() * (options.keyless ? 8 : 32);
+    return pointBytes + 16384 + markerContent.size() * 2 + options.leafletScript.size() +
+           options.leafletStyle.size();
+}
 
-namespace {
-std::string LeafletPageText(const MapPageOptions& options, std::string_view markerContent,
-                            const RoutePointTexts& points);
-}  // namespace
+template <class Route>
+void LeafletPage(const MapPageOptions& options, std::string_view markerContent, const Route& points,
+                 Lines& page);
 
-std::string MapPageText(const MapPageOptions& options, std::string_view markerContent,
-                        const RoutePointTexts& points) {
-    if (options.keyless) return LeafletPageText(options, markerContent, points);
-    const std::string_view first = points.empty() ? std::string_view("0, 0") : points.front();
-    const std::string_view last = points.empty() ? first : points.back();
-    const size_t pointBytes = options.noCarTrack ? 0 : points.TextBytes() + points.size() * 32;
-    Lines page(pointBytes + 8192 + markerContent.size() * 2);
+// Route: RoutePointTexts or RowRoute (the point texts in order).
+template <class Route>
+void MapPage(const MapPageOptions& options, std::string_view markerContent, const Route& points,
+             Lines& page) {
+    if (options.keyless) {
+        LeafletPage(options, markerContent, points, page);
+        return;
+    }
+    const std::string first = points.empty() ? std::string("0, 0") : std::string(points.front());
+    const std::string last = points.empty() ? first : std::string(points.back());
 
     page.Line("<!DOCTYPE html>");
     page.Line("<!-- saved from url=(0013)about:internet -->");
@@ -611,6 +667,14 @@ std::string MapPageText(const MapPageOptions& options, std::string_view markerCo
     page.Line("");
     for (const char* line : kPageFunctions)
         page.Line(line);
+}
+
+}  // namespace
+
+std::string MapPageText(const MapPageOptions& options, std::string_view markerContent,
+                        const RoutePointTexts& points) {
+    Lines page(PageBytes(options, markerContent, points));
+    MapPage(options, markerContent, points, page);
     return page.Take();
 }
 
@@ -800,13 +864,11 @@ std::optional<LeafletFiles> LoadLeaflet(const std::filesystem::path& programDir)
 
 namespace {
 
-std::string LeafletPageText(const MapPageOptions& options, std::string_view markerContent,
-                            const RoutePointTexts& points) {
-    const std::string_view first = points.empty() ? std::string_view("0, 0") : points.front();
-    const std::string_view last = points.empty() ? first : points.back();
-    const size_t pointBytes = options.noCarTrack ? 0 : points.TextBytes() + points.size() * 8;
-    Lines page(pointBytes + 16384 + markerContent.size() * 2 + options.leafletScript.size() +
-               options.leafletStyle.size());
+template <class Route>
+void LeafletPage(const MapPageOptions& options, std::string_view markerContent, const Route& points,
+                 Lines& page) {
+    const std::string first = points.empty() ? std::string("0, 0") : std::string(points.front());
+    const std::string last = points.empty() ? first : std::string(points.back());
     const bool inlined = !options.leafletScript.empty() && !options.leafletStyle.empty();
     const std::string tileUrl = options.tileUrl.empty() ? kDefaultTileUrl : options.tileUrl;
 
@@ -929,15 +991,36 @@ std::string LeafletPageText(const MapPageOptions& options, std::string_view mark
     (page << "<div id=\"tile-note\">" << HtmlText(kTilesUnavailableNote) << "</div>").End();
     page.Line("</body>");
     page.Line("</html>");
-    return page.Take();
+}
+
+}  // namespace
+
+namespace {
+
+template <class Route>
+WriteResult WritePage(const std::filesystem::path& path, const MapPageOptions& options,
+                      std::string_view markerContent, const Route& points) {
+    if (points.empty()) return {EINVAL};
+    // Written as it is built, to a new file renamed over the page.
+    PendingFile file(path);
+    if (!file.ok()) return {file.error().value() != 0 ? file.error().value() : EIO};
+    Lines page(PageBytes(options, markerContent, points),
+               [&file](std::string_view piece) { return file.Write(piece); });
+    MapPage(options, markerContent, points, page);
+    if (page.Finish() && file.Commit()) return {};
+    return {file.error().value() != 0 ? file.error().value() : EIO};
 }
 
 }  // namespace
 
 WriteResult WriteMapPage(const std::filesystem::path& path, const MapPageOptions& options,
                          std::string_view markerContent, const RoutePointTexts& points) {
-    if (points.empty()) return {EINVAL};
-    return WriteOutputFile(path, MapPageText(options, markerContent, points));
+    return WritePage(path, options, markerContent, points);
+}
+
+WriteResult WriteMapPage(const std::filesystem::path& path, const MapPageOptions& options,
+                         std::string_view markerContent, const RowRoute& points) {
+    return WritePage(path, options, markerContent, points);
 }
 
 // ---- form commands ------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -87,6 +88,24 @@ class RoutePointTexts {
 
 // Point texts of every row with a usable position, in row order.
 RoutePointTexts RoutePoints(const GridRows& rows);
+
+// The same route read from the rows as it is used: the page of an 8-hour
+// 0.01-second file is written without its point texts all held at once.
+class RowRoute {
+  public:
+    explicit RowRoute(const GridRows& rows);
+    size_t size() const { return usable_.size(); }
+    bool empty() const { return usable_.empty(); }
+    std::string operator[](size_t i) const;
+    std::string front() const { return (*this)[0]; }
+    std::string back() const { return (*this)[size() - 1]; }
+    // Near enough to reserve room: most points take 22 characters.
+    size_t TextBytes() const { return size() * 22; }
+
+  private:
+    GridRows rows_;                      // shares the recording's storage
+    std::vector<std::uint32_t> usable_;  // rows with a usable position
+};
 // Point texts joined by "," (no blank): the route as one form value.
 std::string JoinRoute(const RoutePointTexts& points);
 
@@ -138,11 +157,13 @@ std::string MapScriptAddress(std::string_view scriptUrl, std::string_view apiKey
 std::string MapPageText(const MapPageOptions& options, std::string_view markerContent,
                         const RoutePointTexts& points);
 
-// Writes the page as an output file (WriteOutputFile): through a temporary
-// file renamed over path, so a failure leaves the previous page whole. Fails
-// when points is empty or the file cannot be written.
+// Writes the page as it is built to a new file beside path, renamed over it
+// once whole, so a failure leaves the previous page as it was. Fails when
+// points is empty or the file cannot be written.
 WriteResult WriteMapPage(const std::filesystem::path& path, const MapPageOptions& options,
                          std::string_view markerContent, const RoutePointTexts& points);
+WriteResult WriteMapPage(const std::filesystem::path& path, const MapPageOptions& options,
+                         std::string_view markerContent, const RowRoute& points);
 
 // ---- form commands ------------------------------------------------------------
 

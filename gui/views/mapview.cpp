@@ -372,8 +372,8 @@ void MapView::ShowRouteOnMap() {
 void MapView::DrawLocalRoute() {
     bool shown = true;
     const TDtgSetValue& settings = state_.ViewerSettings;
-    // Only the page keeps the route: the point texts go once it is written.
-    const RoutePointTexts routePoints = RoutePoints(recording_.rows);
+    // The page is written straight from the rows: only it keeps the route.
+    const RowRoute routePoints(recording_.rows);
     if (routePoints.empty()) {
         shown = false;
         ShowMessage(kNoPositionMessage);

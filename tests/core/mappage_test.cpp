@@ -148,6 +148,21 @@ TEST(MapTexts, UsablePositionsMakeTheRoute) {
     EXPECT_EQ(points, (RoutePointTexts{"37.5, 127", "37.7, 127.2"}));
     EXPECT_EQ(JoinRoute(points), "37.5, 127,37.7, 127.2");
     EXPECT_EQ(JoinRoute({}), "");
+
+    // The route read from the rows as the viewer writes its page: the same
+    // points, the same page.
+    const RowRoute fromRows(rec.rows);
+    ASSERT_EQ(fromRows.size(), 2u);
+    EXPECT_EQ(fromRows.front(), "37.5, 127");
+    EXPECT_EQ(fromRows.back(), "37.7, 127.2");
+    test::TempDir dir;
+    for (bool keyless : {false, true}) {
+        MapPageOptions o;
+        o.keyless = keyless;
+        ASSERT_TRUE(WriteMapPage(dir.path() / "p.html", o, "x", fromRows));
+        EXPECT_EQ(*ReadWholeFile(dir.path() / "p.html"), MapPageText(o, "x", points)) << keyless;
+    }
+    EXPECT_FALSE(WriteMapPage(dir.path() / "q.html", {}, "x", RowRoute(GridRows())));
 }
 
 TEST(MapTexts, MarkerContentLayouts) {
@@ -386,6 +401,24 @@ TEST(MapPage, ContentCannotLeaveItsLiteral) {
     o.scriptUrl = "http://x/\"><script>alert(1)</script>";
     EXPECT_NE(MapPageText(o, "", {"1, 2"}).find("src=\"http://x/&quot;&gt;&lt;script&gt;"),
               std::string::npos);
+}
+
+// A route of megabytes is written in pieces as the page is built: the file
+// holds exactly the page text, for both kinds of page.
+TEST(MapPage, LargeRouteWrittenByteForByte) {
+    RoutePointTexts points;
+    for (int i = 0; i < 120'000; ++i)
+        points.Add(PointText(37 + i * 1.3e-6, 127 - i * 0.7e-6));
+    test::TempDir dir;
+    for (bool keyless : {false, true}) {
+        MapPageOptions o;
+        o.keyless = keyless;
+        const auto page = dir.path() / (keyless ? "keyless.html" : "page.html");
+        ASSERT_TRUE(WriteMapPage(page, o, "26-12-10 10:00:00<br>x", points));
+        const std::string text = MapPageText(o, "26-12-10 10:00:00<br>x", points);
+        ASSERT_GT(text.size(), 3u << 20);
+        EXPECT_TRUE(*ReadWholeFile(page) == text) << keyless;
+    }
 }
 
 TEST(MapPage, WriteReplacesWholeOrNotAtAll) {
