@@ -200,6 +200,7 @@ bool PackReal(double value, std::int32_t& mantissa, std::uint8_t& scale) {
         if (!(product < 2147483647.0)) continue;
         // Rounded half up (product is not negative); the check below makes
         // any rounding exact or moves on to fewer decimals.
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings): exactness is checked below
         const auto rounded = static_cast<std::int32_t>(product + 0.5);
         if (static_cast<double>(rounded) / kPow10[e] == magnitude) {
             mantissa = rounded;

@@ -145,6 +145,7 @@ size_t WriteCoordinate(char* buf, size_t size, double v) {
     // six decimals below 10^8) gives that number back exactly: its digits
     // are written straight from the integer.
     if (magnitude >= 1 && magnitude < 1e8) {
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings): exactness is checked below
         const auto millionths = static_cast<std::int64_t>(magnitude * 1e6 + 0.5);
         if (static_cast<double>(millionths) / 1e6 == magnitude) {
             char* p = buf;
