@@ -38,8 +38,13 @@ for run in "${runs[@]}"; do
   i=$((i + 1))
   # shellcheck disable=SC2086
   { "$LINUX/bin/ondavia-cli" $run > "linux/$i.out" 2> "linux/$i.err"; echo $? > "linux/$i.rc"; } || true
-  # shellcheck disable=SC2086
-  { wine "$OUT/bin/ondavia-cli.exe" $run > "windows/$i.out" 2> "windows/$i.err"; echo $? > "windows/$i.rc"; } || true
+  # A run that Wine itself drops (its server connection reset) is tried
+  # again, up to twice; the program's own output is never retried away.
+  for _ in 1 2 3; do
+    # shellcheck disable=SC2086
+    { wine "$OUT/bin/ondavia-cli.exe" $run > "windows/$i.out" 2> "windows/$i.err"; echo $? > "windows/$i.rc"; } || true
+    grep -q '^wine client error' "windows/$i.err" || break
+  done
   echo "$run" > "linux/$i.run"
 done
 if ! diff -r -q -x '*.run' linux windows > diff.txt; then
