@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <memory>
 
 #include "app/application.hpp"
 #include "common/datetime.hpp"
@@ -28,11 +29,12 @@ ChartSeries Series(int records, bool hundredths) {
 }
 
 void ReportToPdf(benchmark::State& state, int records, bool hundredths) {
-    const ChartSeries series = Series(records, hundredths);
+    const auto shared = std::make_shared<const ChartSeries>(Series(records, hundredths));
+    const ChartSeries& series = *shared;
     gui::TFrmDtgAnalyP_A1 page;
     qsizetype bytes = 0;
     for (auto _ : state) {
-        page.Fill(series, QStringLiteral("서울32바1234"), series.firstTime, series.lastTime,
+        page.Fill(shared, QStringLiteral("서울32바1234"), series.firstTime, series.lastTime,
                   hundredths, true);
         bytes = gui::ReportPdf(page).size();
     }

@@ -65,8 +65,9 @@ struct WindowFixture {
     }
 };
 
-void BM_DoubleClickToPaintedWindow(benchmark::State& st) {
-    WindowFixture fx;
+// Each round double-clicks the other of the fixture's two files and paints
+// the window.
+void OpenFilesInTurn(benchmark::State& st, WindowFixture& fx) {
     int row = 1;
     for (auto _ : st) {
         ondavia::test::Child<QTableWidget>(*fx.window, "GridFileListView")->setCurrentCell(row, 0);
@@ -75,6 +76,11 @@ void BM_DoubleClickToPaintedWindow(benchmark::State& st) {
         fx.window->repaint();
         row = 1 - row;
     }
+}
+
+void BM_DoubleClickToPaintedWindow(benchmark::State& st) {
+    WindowFixture fx;
+    OpenFilesInTurn(st, fx);
     st.counters["rows"] = static_cast<double>(fx.window->recording().rows.size());
 }
 BENCHMARK(BM_DoubleClickToPaintedWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -92,14 +98,7 @@ double StatusMegabytes(const char* field) {
 
 void BM_EightHoursToPaintedWindow(benchmark::State& st) {
     WindowFixture fx(true);
-    int row = 1;
-    for (auto _ : st) {
-        ondavia::test::Child<QTableWidget>(*fx.window, "GridFileListView")->setCurrentCell(row, 0);
-        fx.window->GridFileListViewDblClick();
-        QApplication::processEvents();
-        fx.window->repaint();
-        row = 1 - row;
-    }
+    OpenFilesInTurn(st, fx);
     st.counters["rows"] = static_cast<double>(fx.window->recording().rows.size());
     // rss: the window with the recording loaded; peak also counts the
     // fixture generating the file.
@@ -110,14 +109,7 @@ BENCHMARK(BM_EightHoursToPaintedWindow)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_EightHoursWithMapToPaintedWindow(benchmark::State& st) {
     WindowFixture fx(true, true);
-    int row = 1;
-    for (auto _ : st) {
-        ondavia::test::Child<QTableWidget>(*fx.window, "GridFileListView")->setCurrentCell(row, 0);
-        fx.window->GridFileListViewDblClick();
-        QApplication::processEvents();
-        fx.window->repaint();
-        row = 1 - row;
-    }
+    OpenFilesInTurn(st, fx);
     st.counters["map_ready"] = fx.state.MapReady ? 1 : 0;
     st.counters["rss_MB"] = StatusMegabytes("VmRSS:");
     st.counters["peak_MB"] = StatusMegabytes("VmHWM:");

@@ -128,7 +128,7 @@ bool UsablePosition(int state, double gpsX, double gpsY) {
 bool HasUsablePosition(const GridRow& row) { return UsablePosition(row.state, row.gpsX, row.gpsY); }
 
 bool HasUsablePosition(const TDTG_RECORD& record) {
-    return record.State != kGpsFaultState && record.GpsX != 0 && record.GpsY != 0;
+    return UsablePosition(record.State, record.GpsX, record.GpsY);
 }
 
 namespace {
@@ -230,11 +230,6 @@ std::string MarkerLatLng(double lat, double lng) {
 
 RoutePointTexts::RoutePointTexts(std::initializer_list<std::string_view> points) {
     for (std::string_view p : points)
-        Add(p);
-}
-
-RoutePointTexts::RoutePointTexts(const std::vector<std::string>& points) {
-    for (const std::string& p : points)
         Add(p);
 }
 

@@ -65,7 +65,6 @@ class RoutePointTexts {
   public:
     RoutePointTexts() = default;
     RoutePointTexts(std::initializer_list<std::string_view> points);
-    RoutePointTexts(const std::vector<std::string>& points);  // NOLINT: same texts
 
     void Add(std::string_view point);
     void Reserve(size_t points, size_t bytes);

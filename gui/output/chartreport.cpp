@@ -47,14 +47,6 @@ void TFrmDtgAnalyP_A1::Rebuild(bool hundredths, bool rpmVisible) {
     hundredths_ = hundredths;
 }
 
-void TFrmDtgAnalyP_A1::Fill(const ChartSeries& series, const QString& carNo, DateTime min,
-                            DateTime max, bool hundredths, bool rpmVisible) {
-    auto copy = std::make_shared<ChartSeries>(series);
-    copy->Summarise();
-    Fill(std::shared_ptr<const ChartSeries>(std::move(copy)), carNo, min, max, hundredths,
-         rpmVisible);
-}
-
 void TFrmDtgAnalyP_A1::ReleaseSeries() { QRChartGraph->Clear(); }
 
 void TFrmDtgAnalyP_A1::Fill(std::shared_ptr<const ChartSeries> series, const QString& carNo,

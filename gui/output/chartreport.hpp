@@ -33,8 +33,6 @@ class TFrmDtgAnalyP_A1 : public QObject, public ReportPage {
     // the header texts.
     void Fill(std::shared_ptr<const ChartSeries> series, const QString& carNo, DateTime min,
               DateTime max, bool hundredths, bool rpmVisible);
-    void Fill(const ChartSeries& series, const QString& carNo, DateTime min, DateTime max,
-              bool hundredths, bool rpmVisible);
     // Lets go of the series of the last Fill.
     void ReleaseSeries();
 

@@ -35,13 +35,12 @@ void ChartView::SetSeries(std::shared_ptr<const ChartSeries> series) {
 }
 
 void ChartView::SetSeries(const ChartSeries& series) {
-    chart_->SetSeries(series);
-    SetBottomAxisVisible(true);
-    if (!series.Empty()) SetSpan(series.firstTime, series.lastTime);
+    SetSeries(std::make_shared<const ChartSeries>(series));
 }
 
 void ChartView::Fill(const TDTG_CLASS& table, bool hundredths) {
-    SetSeries(BuildChartSeries(table, hundredths, CurrentYear()));
+    SetSeries(
+        std::make_shared<const ChartSeries>(BuildChartSeries(table, hundredths, CurrentYear())));
 }
 
 void ChartView::ClearChart() {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -251,7 +252,6 @@ class SeriesPlottable : public QCPAbstractPlottable {
 
     void SetSeries(std::shared_ptr<const ChartSeries> series) { series_ = std::move(series); }
     int Size() const { return series_ ? static_cast<int>(series_->Size()) : 0; }
-    double Key(int i) const { return series_->keys[static_cast<size_t>(i)]; }
     double Value(size_t i) const { return series_->Value(value_, i); }
     double Value(int i) const { return Value(static_cast<size_t>(i)); }
 
@@ -270,7 +270,22 @@ class SeriesPlottable : public QCPAbstractPlottable {
     }
 
   protected:
-    bool HasPoints() const { return Size() > 0 && mKeyAxis && mValueAxis; }
+    // What a draw paints on: the axes, the plot area, its width in pixel
+    // columns and the key range; nothing when there is nothing to paint.
+    struct Frame {
+        QCPAxis* keyAxis;
+        QCPAxis* valueAxis;
+        QRect area;
+        int width;
+        QCPRange range;
+    };
+    std::optional<Frame> DrawFrame() const {
+        if (Size() == 0 || !mKeyAxis || !mValueAxis) return std::nullopt;
+        const QRect area = mKeyAxis->axisRect()->rect();
+        const QCPRange range = mKeyAxis->range();
+        if (area.width() <= 0 || range.size() <= 0) return std::nullopt;
+        return Frame{mKeyAxis.data(), mValueAxis.data(), area, area.width(), range};
+    }
 
     std::shared_ptr<const ChartSeries> series_;
     ChartValue value_;
@@ -297,13 +312,9 @@ class ColumnBars : public SeriesPlottable {
 
   protected:
     void draw(QCPPainter* painter) override {
-        if (!HasPoints()) return;
-        QCPAxis* keyAxis = mKeyAxis.data();
-        QCPAxis* valueAxis = mValueAxis.data();
-        const QRect area = keyAxis->axisRect()->rect();
-        const int width = area.width();
-        const QCPRange range = keyAxis->range();
-        if (width <= 0 || range.size() <= 0) return;
+        const std::optional<Frame> frame = DrawFrame();
+        if (!frame) return;
+        const auto& [keyAxis, valueAxis, area, width, range] = *frame;
 
         const double pixelsPerKey = width / range.size();
         const double half = std::max(0.5, series_->Spacing() * pixelsPerKey * 0.4);
@@ -385,13 +396,9 @@ class SeriesLine : public SeriesPlottable {
 
   protected:
     void draw(QCPPainter* painter) override {
-        if (!HasPoints()) return;
-        QCPAxis* keyAxis = mKeyAxis.data();
-        QCPAxis* valueAxis = mValueAxis.data();
-        const QRect area = keyAxis->axisRect()->rect();
-        const int width = area.width();
-        const QCPRange range = keyAxis->range();
-        if (width <= 0 || range.size() <= 0) return;
+        const std::optional<Frame> frame = DrawFrame();
+        if (!frame) return;
+        const auto& [keyAxis, valueAxis, area, width, range] = *frame;
 
         const std::vector<double>& keys = series_->keys;
         const IndexRange span = PointsInSpan(keys, range.lower, range.upper);
@@ -654,9 +661,7 @@ void StackedChart::SetSeries(std::shared_ptr<const ChartSeries> series) {
 }
 
 void StackedChart::SetSeries(const ChartSeries& series) {
-    auto copy = std::make_shared<ChartSeries>(series);
-    copy->Summarise();
-    SetSeries(std::shared_ptr<const ChartSeries>(std::move(copy)));
+    SetSeries(std::make_shared<const ChartSeries>(series));
 }
 
 void StackedChart::Clear() { SetSeries(std::shared_ptr<const ChartSeries>()); }

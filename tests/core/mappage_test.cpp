@@ -386,9 +386,9 @@ TEST(MapPage, OnePointRouteAndOneLinePerPoint) {
     ExpectInOrder(one, {"var mapCenter = new google.maps.LatLng(37.5, 127);",
                         "    new google.maps.LatLng(37.5, 127)\r\n  ];",
                         "endRoute = new google.maps.LatLng(37.5, 127);"});
-    std::vector<std::string> many;
+    RoutePointTexts many;
     for (int i = 0; i < 5000; ++i)
-        many.push_back(PointText(37 + i * 1e-6, 127));
+        many.Add(PointText(37 + i * 1e-6, 127));
     EXPECT_EQ(Count(MapPageText({}, "", many), "\r\n    new google.maps.LatLng("), 5000u);
 }
 
@@ -631,7 +631,7 @@ std::vector<std::string> Forms(const std::string& page) {
 }
 
 TEST(KeylessPage, SameFormsAndFunctionsAsTheLocalPage) {
-    const std::vector<std::string> points{"37.5, 127", "37.6, 127.1"};
+    const RoutePointTexts points{"37.5, 127", "37.6, 127.1"};
     MapPageOptions local, keyless;
     keyless.keyless = true;
     const std::string a = MapPageText(local, "x", points);

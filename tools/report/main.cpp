@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,8 +95,9 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     std::optional<ondavia::Recording>& rec = opened.recording;
-    const ondavia::ChartSeries series =
-        ondavia::BuildChartSeries(rec->table, rec->hundredths, ondavia::CurrentYear());
+    const auto shared = std::make_shared<const ondavia::ChartSeries>(
+        ondavia::BuildChartSeries(rec->table, rec->hundredths, ondavia::CurrentYear()));
+    const ondavia::ChartSeries& series = *shared;
     if (series.Empty()) return Fail("그래프에 그릴 기록이 없습니다: " + a->file);
 
     const std::string span = ondavia::ReportTimeText(series.firstTime, rec->hundredths) + " ~ " +
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
     if (max < min) return Fail("--to 가 --from 보다 앞섭니다 (" + span + ")");
 
     ondavia::gui::TFrmDtgAnalyP_A1 page;
-    page.Fill(series, QString::fromStdString(rec->header.carNo), min, max, rec->hundredths, true);
+    page.Fill(shared, QString::fromStdString(rec->header.carNo), min, max, rec->hundredths, true);
     if (!ondavia::gui::SaveReportPdf(page, QString::fromLocal8Bit(a->out.c_str())))
         return Fail("PDF 파일을 쓸 수 없습니다: " + a->out);
     return kOk;
