@@ -282,13 +282,17 @@ class Series {
         const size_t m = samples_.size();
         consecutive_.assign(m, 0);
         headingStep_.assign(m, 0);
+        headingRun_.assign(m, 0);
         dh_.assign(m, 0);
+        dhSum_.assign(m, 0);
         for (size_t i = 1; i < m; ++i) {
             const Sample &p = samples_[i - 1], &s = samples_[i];
             consecutive_[i] =
                 p.second != kNoTime && s.second != kNoTime && s.second - p.second == 1;
             headingStep_[i] = consecutive_[i] && p.headingUsable && s.headingUsable;
             if (headingStep_[i]) dh_[i] = Fold(s.h - p.h);
+            headingRun_[i] = headingStep_[i] ? headingRun_[i - 1] + 1 : 0;
+            dhSum_[i] = dhSum_[i - 1] + dh_[i];
         }
     }
 
@@ -301,11 +305,16 @@ class Series {
     // dh(t) is defined.
     bool HeadingStep(size_t i) const { return headingStep_[i] != 0; }
     int dh(size_t i) const { return dh_[i]; }
+    // Σ dh over from..to (from >= 1).
+    std::int64_t DhSum(size_t from, size_t to) const { return dhSum_[to] - dhSum_[from - 1]; }
+    // How many seconds up to i in a row have dh.
+    std::int64_t HeadingRun(size_t i) const { return headingRun_[i]; }
 
   private:
     std::vector<Sample> samples_;
     std::vector<std::uint8_t> consecutive_, headingStep_;
     std::vector<std::int32_t> dh_;
+    std::vector<std::int64_t> dhSum_, headingRun_;
 };
 
 struct Found {
@@ -383,17 +392,23 @@ class Finder {
         return out;
     }
 
+    // For each second, how many seconds up to it in a row have dh and
+    // v >= minSpeed.
+    std::vector<std::int64_t> TurnRuns(int minSpeed) const {
+        std::vector<std::int64_t> runs(s_.size(), 0);
+        for (size_t k = 1; k < s_.size(); ++k)
+            runs[k] = s_.HeadingStep(k) && s_.v(k) >= minSpeed ? runs[k - 1] + 1 : 0;
+        return runs;
+    }
+
     // The sum of dh over t+1..t+seconds when every one of those seconds
-    // follows the one before with usable headings and v >= minSpeed.
-    std::optional<int> TurnSum(size_t t, int seconds, int minSpeed) const {
-        if (t + static_cast<size_t>(seconds) >= s_.size() || s_.v(t) < minSpeed)
-            return std::nullopt;
-        int sum = 0;
-        for (size_t k = t + 1; k <= t + static_cast<size_t>(seconds); ++k) {
-            if (!s_.HeadingStep(k) || s_.v(k) < minSpeed) return std::nullopt;
-            sum += s_.dh(k);
-        }
-        return sum;
+    // follows the one before with usable headings and v >= minSpeed (runs
+    // from TurnRuns of that speed).
+    std::optional<std::int64_t> TurnSum(size_t t, int seconds, int minSpeed,
+                                        const std::vector<std::int64_t>& runs) const {
+        const size_t end = t + static_cast<size_t>(seconds);
+        if (end >= s_.size() || s_.v(t) < minSpeed || runs[end] < seconds) return std::nullopt;
+        return s_.DhSum(t + 1, end);
     }
 
     // The lane change and overtake window t..t+N-1: nullopt unless every
@@ -407,15 +422,15 @@ class Finder {
             return std::nullopt;
         if (!s_.HeadingStep(t) || std::abs(s_.dh(t)) < Class(ClassThreshold::Heading))
             return std::nullopt;
-        int sum = 0;
+        const size_t end = t + seconds - 1;
+        if (s_.HeadingRun(end) < static_cast<std::int64_t>(seconds) ||
+            std::abs(s_.DhSum(t, end)) > t_[Threshold::LaneChangeHeadingSum])
+            return std::nullopt;
         LaneWindow w{0, INT32_MIN};
-        for (size_t k = t; k < t + seconds; ++k) {
-            if (!s_.HeadingStep(k)) return std::nullopt;
-            sum += s_.dh(k);
+        for (size_t k = t; k <= end; ++k) {
             w.maxAbsA = std::max(w.maxAbsA, std::abs(s_.a(k)));
             w.maxA = std::max(w.maxA, s_.a(k));
         }
-        if (std::abs(sum) > t_[Threshold::LaneChangeHeadingSum]) return std::nullopt;
         return w;
     }
 
@@ -435,20 +450,22 @@ class Finder {
         const int uSpeed = Class(ClassThreshold::UTurnSpeed);
         const int uSeconds = Class(ClassThreshold::UTurnSeconds);
         const int uMin = t_[Threshold::UTurnMinAngle], uMax = t_[Threshold::UTurnMaxAngle];
+        const std::vector<std::int64_t> uRuns = TurnRuns(uSpeed);
         const std::vector<Found> uTurns =
             Scan(Behaviour::RapidUTurn, static_cast<size_t>(uSeconds) + 1, [&](size_t t) {
-                auto sum = TurnSum(t, uSeconds, uSpeed);
+                auto sum = TurnSum(t, uSeconds, uSpeed, uRuns);
                 return sum && std::abs(*sum) >= uMin && std::abs(*sum) <= uMax;
             });
 
         const int tSpeed = Class(ClassThreshold::TurnSpeed);
         const int tSeconds = Class(ClassThreshold::TurnSeconds);
         const int tMin = t_[Threshold::TurnMinAngle], tMax = t_[Threshold::TurnMaxAngle];
+        const std::vector<std::int64_t> tRuns = TurnRuns(tSpeed);
         for (const int side : {-1, 1}) {
             const Behaviour b = side < 0 ? Behaviour::RapidLeftTurn : Behaviour::RapidRightTurn;
             size_t u = 0;
             for (const Found& f : Scan(b, static_cast<size_t>(tSeconds) + 1, [&](size_t t) {
-                     auto sum = TurnSum(t, tSeconds, tSpeed);
+                     auto sum = TurnSum(t, tSeconds, tSpeed, tRuns);
                      return sum && *sum * side >= tMin && *sum * side <= tMax;
                  })) {
                 // A turn inside a counted U-turn is that U-turn, not an event of its own.
