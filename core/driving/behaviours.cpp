@@ -245,7 +245,7 @@ std::int64_t StampSecond(const char* stamp) {
     const int year = f[0] + (f[0] <= 80 ? 2000 : 1900);
     const auto day = EncodeDate(year, f[1], f[2]);
     if (!day || f[3] > 23 || f[4] > 59 || f[5] > 59) return kNoTime;
-    return *day * 86'400 + f[3] * 3600 + f[4] * 60 + f[5];
+    return *day * 86'400 + std::int64_t{f[3]} * 3600 + std::int64_t{f[4]} * 60 + f[5];
 }
 
 struct Sample {

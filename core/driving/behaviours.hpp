@@ -105,9 +105,8 @@ struct DrivingThresholds {
     void Set(Threshold t, int v) { values[static_cast<size_t>(t)] = v; }
     void Set(VehicleClass c, ClassThreshold t, int v) { values[Index(c, t)] = v; }
     static size_t Index(VehicleClass c, ClassThreshold t) {
-        return static_cast<size_t>(static_cast<int>(Threshold::FirstClassThreshold) +
-                                   static_cast<int>(c) * kClassThresholdCount +
-                                   static_cast<int>(t));
+        return static_cast<size_t>(Threshold::FirstClassThreshold) +
+               static_cast<size_t>(c) * kClassThresholdCount + static_cast<size_t>(t);
     }
 };
 
