@@ -27,6 +27,9 @@ const char* const kUsageText =
     "       ondavia-cli mappage FILE -o OUT.html [--no-car-track] [--osm [--tile-url URL]]\n"
     "       ondavia-cli check FILE --search N [--state K] [--ref V]\n"
     "       ondavia-cli check DIR --all [--date YYYYMMDD] [--xlsx OUT.xlsx]\n"
+    "       ondavia-cli behaviours FILE [--class taxi|bus|truck] [--limit KMH] [--summary]\n"
+    "       ondavia-cli behaviours DIR --all [--date YYYYMMDD] [--by file|driver|vehicle] "
+    "[--xlsx OUT.xlsx]\n"
     "       ondavia-cli nmea FILE [-o OUT.LOG] | xlsx FILE -o OUT.xlsx | gpx FILE -o OUT.gpx\n"
     "       ondavia-cli lock FILE | ondavia-cli unlock FILE\n";
 

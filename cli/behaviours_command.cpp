@@ -1,0 +1,316 @@
+// ondavia-cli behaviours FILE [--class taxi|bus|truck] [--limit KMH] [--summary]
+// The dangerous-driving events of a file as CSV, or its figures as one JSON line.
+// ondavia-cli behaviours DIR --all [--date YYYYMMDD] [--by file|driver|vehicle]
+//                        [--xlsx OUT.xlsx] [--class taxi|bus|truck] [--limit KMH]
+// The figures of every listed file, or their sums per driver or car, as CSV.
+#include "behaviours_command.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+#include "command_table.hpp"
+#include "commands.hpp"
+#include "common/datetime.hpp"
+#include "common/inifile.hpp"
+#include "common/settings.hpp"
+#include "common/text.hpp"
+#include "driving/behaviours.hpp"
+#include "driving/folderbehaviours.hpp"
+#include "output/xlsxexport.hpp"
+
+namespace ondavia::cli {
+
+namespace {
+
+// One file per worker: two cores, and memory for two recordings.
+constexpr int kFolderWorkers = 2;
+
+struct SettingsFileChoice {
+    std::mutex lock;
+    std::optional<std::filesystem::path> file;
+};
+SettingsFileChoice& SettingsFileOverride() {
+    static SettingsFileChoice choice;
+    return choice;
+}
+
+std::filesystem::path ViewerSettingsFile() {
+    {
+        SettingsFileChoice& choice = SettingsFileOverride();
+        const std::lock_guard<std::mutex> guard(choice.lock);
+        if (choice.file) return *choice.file;
+    }
+    std::filesystem::path user;
+    // NOLINTBEGIN(concurrency-mt-unsafe): read once, nothing sets them
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    // NOLINTEND(concurrency-mt-unsafe)
+    if (config && *config)
+        user = PathFromText(config) / "Ondavia" / kSettingsFileName;
+    else if (home && *home)
+        user = PathFromText(home) / ".config" / "Ondavia" / kSettingsFileName;
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return user;
+    return ChooseSettingsFiles(self.parent_path() / kSettingsFileName, user).current;
+}
+
+std::string Fixed(double v, int decimals) {
+    if (v == 0) v = 0;  // no "-0.00"
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+std::string RateText(std::optional<double> rate, const char* none) {
+    return rate ? Fixed(*rate, 2) : std::string(none);
+}
+
+// A positive whole number written with digits only.
+std::optional<int> ReadLimit(const std::string& text) {
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return ReadInt32(text);
+}
+
+void AppendQuoted(std::string& csv, std::string_view text) {
+    // Always quoted: a reason is text, never a count.
+    csv += '"';
+    for (char c : EscapeControls(text))
+        csv += c == '"' ? std::string("\"\"") : std::string(1, c);
+    csv += '"';
+}
+
+std::string Header(const std::vector<std::string>& columns) {
+    std::string line;
+    for (size_t i = 0; i < columns.size(); ++i)
+        line += (i ? "," : "") + columns[i];
+    return line + '\n';
+}
+
+void AppendEvents(const DrivingReport& report, std::string& out) {
+    out += "behaviour,first_row,last_row,time,speed,latitude,longitude\n";
+    for (const BehaviourEvent& e : report.events) {
+        out += BehaviourId(e.behaviour);
+        out += ',' + std::to_string(e.firstRow) + ',' + std::to_string(e.lastRow) + ',';
+        AppendCsvField(out, EscapeControls(e.dateTime));
+        out += ',' + std::to_string(e.speed) + ',';
+        if (e.positionUsable)
+            out += Fixed(e.latitude, 6) + ',' + Fixed(e.longitude, 6);
+        else
+            out += ',';
+        out += '\n';
+    }
+}
+
+void AppendSummary(const DrivingFigures& f, std::string& out) {
+    out += "{\"class\":\"";
+    out += VehicleClassId(f.vehicleClass);
+    out += "\",\"distance_km\":" + Fixed(f.DistanceKm(), 3);
+    out += ",\"driving_seconds\":" + std::to_string(f.drivingSeconds);
+    out += ",\"events\":" + std::to_string(f.Total());
+    out += ",\"per_100km\":" + RateText(f.TotalRate(), "null");
+    std::string counts, rates;
+    for (int k = 0; k < kBehaviourCount; ++k) {
+        const auto b = static_cast<Behaviour>(k);
+        const std::string key = std::string(k ? "," : "") + '"' + BehaviourId(b) + "\":";
+        counts += key + std::to_string(f.counts[static_cast<size_t>(k)]);
+        rates += key + RateText(f.Rate(b), "null");
+    }
+    out += ",\"counts\":{" + counts + "},\"rates\":{" + rates + "}}\n";
+}
+
+// The columns every table row ends with: distance, driving time, the
+// eleven counts, the total and its rate.
+void AppendFigures(const DrivingFigures& f, std::string& csv, std::vector<WorkbookCell>& cells) {
+    const std::optional<double> rate = f.TotalRate();
+    csv += ',' + Fixed(f.DistanceKm(), 3) + ',' + std::to_string(f.drivingSeconds);
+    cells.push_back(WorkbookCell::Number(std::stod(Fixed(f.DistanceKm(), 3))));
+    cells.push_back(WorkbookCell::Number(static_cast<double>(f.drivingSeconds)));
+    for (std::int64_t c : f.counts) {
+        csv += ',' + std::to_string(c);
+        cells.push_back(WorkbookCell::Number(static_cast<double>(c)));
+    }
+    csv += ',' + std::to_string(f.Total()) + ',' + RateText(rate, "");
+    cells.push_back(WorkbookCell::Number(static_cast<double>(f.Total())));
+    cells.push_back(rate ? WorkbookCell::Number(std::stod(Fixed(*rate, 2))) : WorkbookCell{});
+}
+
+std::vector<std::string> FigureColumns() {
+    std::vector<std::string> columns{"distance_km", "driving_seconds"};
+    for (int k = 0; k < kBehaviourCount; ++k)
+        columns.emplace_back(BehaviourId(static_cast<Behaviour>(k)));
+    columns.emplace_back("events");
+    columns.emplace_back("per_100km");
+    return columns;
+}
+
+// A refused file: its name, an empty second column and its reason in the
+// third, as the folder check prints it; the other columns empty.
+void AppendRefused(const FolderBehaviourRow& r, size_t columns, std::string& csv,
+                   std::vector<std::vector<WorkbookCell>>& table) {
+    const std::string name = EscapeControls(r.name);
+    AppendCsvField(csv, name);
+    csv += ',';
+    csv += ',';
+    AppendQuoted(csv, r.reason);
+    csv += std::string(columns - 3, ',') + '\n';
+    table.push_back({WorkbookCell::Text(name), {}, WorkbookCell::Text(r.reason)});
+}
+
+int Folder(const std::string& dir, const std::optional<std::string>& date, const std::string& by,
+           const std::optional<std::string>& xlsx, const DrivingSettings& settings,
+           std::optional<VehicleClass> given, std::string& out, std::string& err) {
+    std::vector<ListedFile> files;
+    if (int code = ListFolder(dir, date, files, err); code != kOk) return code;
+    const std::vector<FolderBehaviourRow> rows =
+        FindFolderBehaviours(files, CurrentYear(), kFolderWorkers, settings, given);
+
+    std::vector<std::string> header;
+    std::string csv;
+    std::vector<std::vector<WorkbookCell>> table;
+    bool allLoaded = true;
+    if (by == "file") {
+        header = {"file", "class", "car_no", "driver", "start", "end"};
+        for (std::string& c : FigureColumns())
+            header.push_back(std::move(c));
+        for (const FolderBehaviourRow& r : rows) {
+            if (!r.loaded) {
+                allLoaded = false;
+                AppendRefused(r, header.size(), csv, table);
+                continue;
+            }
+            std::vector<WorkbookCell> cells;
+            const char* cls = VehicleClassId(r.figures.vehicleClass);
+            for (const std::string& text :
+                 {EscapeControls(r.name), std::string(cls), EscapeControls(r.carNo),
+                  EscapeControls(r.driverNo), EscapeControls(r.start), EscapeControls(r.end)}) {
+                if (!cells.empty()) csv += ',';
+                AppendCsvField(csv, text);
+                cells.push_back(WorkbookCell::Text(text));
+            }
+            AppendFigures(r.figures, csv, cells);
+            csv += '\n';
+            table.push_back(std::move(cells));
+        }
+    } else {
+        const bool driver = by == "driver";
+        header = {driver ? "driver" : "car_no", "files"};
+        for (std::string& c : FigureColumns())
+            header.push_back(std::move(c));
+        for (const BehaviourGroup& g : GroupBehaviours(
+                 rows, driver ? BehaviourGrouping::Driver : BehaviourGrouping::Vehicle)) {
+            const std::string key = EscapeControls(g.key);
+            AppendCsvField(csv, key);
+            csv += ',' + std::to_string(g.files);
+            std::vector<WorkbookCell> cells{WorkbookCell::Text(key),
+                                            WorkbookCell::Number(static_cast<double>(g.files))};
+            AppendFigures(g.figures, csv, cells);
+            csv += '\n';
+            table.push_back(std::move(cells));
+        }
+        for (const FolderBehaviourRow& r : rows) {
+            if (r.loaded) continue;
+            allLoaded = false;
+            AppendRefused(r, header.size(), csv, table);
+        }
+    }
+    csv = Header(header) + csv;
+    if (xlsx) {
+        WorkbookResult written =
+            WriteTableWorkbook(PathFromText(*xlsx), "behaviours", header, table);
+        if (!written.ok()) {
+            err +=
+                "데이터 저장 오류 !!! - " + written.message + ": " + EscapeControls(*xlsx) + "\n";
+            out += csv;
+            return kRefused;
+        }
+    }
+    out += csv;
+    return allLoaded ? kOk : kRefused;
+}
+
+int Behaviours(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    std::optional<std::string> target, cls, limit, date, by, xlsx;
+    bool all = false, summary = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::optional<std::string>* value = nullptr;
+        if (args[i] == "--class")
+            value = &cls;
+        else if (args[i] == "--limit")
+            value = &limit;
+        else if (args[i] == "--date")
+            value = &date;
+        else if (args[i] == "--by")
+            value = &by;
+        else if (args[i] == "--xlsx")
+            value = &xlsx;
+        if (value) {
+            if (i + 1 >= args.size() || *value) return kUsage;
+            *value = args[++i];
+        } else if (args[i] == "--all" && !all) {
+            all = true;
+        } else if (args[i] == "--summary" && !summary) {
+            summary = true;
+        } else if (!target) {
+            target = args[i];
+        } else {
+            return kUsage;
+        }
+    }
+    if (!target) return kUsage;
+    if (all ? summary : (date || by || xlsx)) return kUsage;
+    if (by && *by != "file" && *by != "driver" && *by != "vehicle") {
+        err += "--by 는 file, driver, vehicle 중 하나여야 합니다.\n";
+        return kUsage;
+    }
+    if (xlsx && xlsx->empty()) return kUsage;
+    std::optional<VehicleClass> given;
+    if (cls) {
+        if (*cls == "taxi" || *cls == "bus" || *cls == "truck") given = VehicleClassFromText(*cls);
+        if (!given) {
+            err += "--class 는 taxi, bus, truck 중 하나여야 합니다.\n";
+            return kUsage;
+        }
+    }
+    const ThresholdKey& limitKey = ThresholdTable()[static_cast<size_t>(Threshold::SpeedLimit)];
+    std::optional<int> limitValue = limit ? ReadLimit(*limit) : std::nullopt;
+    if (limit && (!limitValue || *limitValue < limitKey.min || *limitValue > limitKey.max)) {
+        err += "--limit 은 " + std::to_string(limitKey.min) + "에서 " +
+               std::to_string(limitKey.max) + " 사이의 정수(km/h)여야 합니다.\n";
+        return kUsage;
+    }
+
+    std::vector<std::string> problems;
+    DrivingSettings settings = ReadDrivingSettings(LoadIniFile(ViewerSettingsFile()), &problems);
+    for (const std::string& p : problems)
+        err += p + "\n";
+    if (limitValue) settings.thresholds.Set(Threshold::SpeedLimit, *limitValue);
+
+    if (all) return Folder(*target, date, by.value_or("file"), xlsx, settings, given, out, err);
+
+    std::optional<Recording> rec = OpenFile(*target, err);
+    if (!rec) return kRefused;
+    const DrivingReport report =
+        FindBehaviours(rec->rows, ClassOfRecording(*rec, settings, given), settings.thresholds);
+    if (summary)
+        AppendSummary(report.figures, out);
+    else
+        AppendEvents(report, out);
+    return kOk;
+}
+
+const CommandRegistration kRegistration("behaviours", Behaviours);
+
+}  // namespace
+
+void UseDrivingSettingsFile(std::optional<std::filesystem::path> file) {
+    SettingsFileChoice& choice = SettingsFileOverride();
+    const std::lock_guard<std::mutex> guard(choice.lock);
+    choice.file = std::move(file);
+}
+
+}  // namespace ondavia::cli
