@@ -157,6 +157,9 @@ class GridRows {
     // "hh:nn:ss", with ".zz" for 0.01-second data, into buf (at least 12
     // bytes); returns its length.
     size_t WriteTimeKey(size_t index, char* buf) const;
+    // The fourteen stamp bytes of a row ("yymmddhhnnsszz" as stored).
+    const char* Stamp(size_t index) const { return Packed(index).stamp; }
+    bool Hundredths(size_t index) const { return (Packed(index).flags & kHundredths) != 0; }
 
   private:
     struct PackedRow {
@@ -283,6 +286,8 @@ class TDTG_CLASS {
     void Add(const TDTG_RECORD& record);
     // Orders by time key (characters compared without regard to case); equal
     // keys keep their file order. A table already in order is left as it is.
+    // Keys are compared as numbers (KeyNumber); the time a file takes grows
+    // with the number of runs in order it holds, not with its disorder.
     void Sort();
     int Count() const { return static_cast<int>(entries_.size()); }
     TDTG_RECORD Item(int index) const;
@@ -290,15 +295,15 @@ class TDTG_CLASS {
     // The time key of a record, into buf (at least 21 bytes); returns its length.
     size_t WriteKey(int index, char* buf) const { return WriteEntryKey(Entry(index), buf); }
 
-    // The record readers look at: the blank record until a walker or
-    // FindRecord moves it.
-    TDTG_RECORD Current() const;
-    void SetCurrent(int index) { current_ = index; }
-    int CurrentIndex() const { return current_; }
-
-    // Binary search of the sorted keys; on a hit Current moves there and its
-    // index is returned, on a miss -1 and Current stays.
-    int FindRecord(std::string_view key);
+    // Binary search of the sorted keys: the index of a record whose key is
+    // key (any one of equal keys), or -1.
+    int FindRecord(std::string_view key) const;
+    // The record whose key is key, as FindRecord finds it.
+    std::optional<TDTG_RECORD> Lookup(std::string_view key) const;
+    // The date-time of a record (its InfoDateTime read as a date-time), read
+    // from the stored digits without building the text; nullopt where the
+    // text is not a date-time.
+    std::optional<DateTime> ItemDateTime(int index, int pivotYear) const;
 
     // Appends the row (to Rows()) and its record, preceded in 1-second data
     // by gap records for the missing seconds before it. False when position
@@ -329,14 +334,21 @@ class TDTG_CLASS {
     std::uint32_t Entry(int index) const { return entries_[static_cast<size_t>(index)]; }
     TDTG_RECORD Build(std::uint32_t entry) const;
     size_t WriteEntryKey(std::uint32_t entry, char* buf) const;
-    // Position in file order, for a stable order of equal keys.
-    std::uint64_t FileOrder(std::uint32_t entry) const;
+    // Keys of rows and gap records share one shape ("hh:nn:ss" or
+    // "hh:nn:ss.zz" with the separators in place), so a key is the number
+    // of its six or eight other bytes, case-folded, in order: numbers order
+    // exactly as the texts do. Records added with Add may have keys of any
+    // shape; a table that holds them compares texts.
+    bool NumericKeys() const { return added_.empty(); }
+    std::uint64_t KeyNumber(std::uint32_t entry) const;
+    // The number of a key text when it has the shape of this table's keys.
+    std::optional<std::uint64_t> QueryNumber(std::string_view key) const;
+    void SortTexts();
 
     std::vector<std::uint32_t> entries_;
     GridRows rows_;
     std::vector<GapRecord> gaps_;
     std::vector<TDTG_RECORD> added_;
-    int current_ = -1;
 };
 
 inline TDTG_RECORD RecordRange::const_iterator::operator*() const {
