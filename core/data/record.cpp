@@ -647,13 +647,13 @@ std::optional<DateTime> TDTG_CLASS::ItemDateTime(int index, int pivotYear) const
         case kFromRow: {
             const char* stamp = rows_.Stamp(at);
             hundredths = rows_.Hundredths(at);
-            for (int i = 0; i < 7; ++i)
+            for (size_t i = 0; i < 7; ++i)
                 pairs[i] = TwoDigits(stamp + 2 * i);
             break;
         }
         case kGap: {
             const char* text = gaps_[at].dateTime;
-            for (int i = 0; i < 6; ++i)
+            for (size_t i = 0; i < 6; ++i)
                 pairs[i] = TwoDigits(text + 3 * i);
             break;
         }
