@@ -721,16 +721,15 @@ void TDTG_CLASS::FollowClock(const GridRow& row, GapState& gap, int pivotYear,
     std::optional<DateTime> cur = StampDateTime(row.stamp, pivotYear);
     if (cur && gap.hasPrevious) {
         std::int64_t span = SecondsBetween64(gap.previous, *cur);
-        if (span > 1 && span <= kMaxFilledGapSeconds && gap.filled + (span - 1) <= kMaxGapRecords) {
+        if (span > 1 && span <= kMaxFilledGapSeconds && gap.filled + (span - 1) <= gap.maxFilled) {
             DateTime limit = SubtractSeconds(1, *cur);
             DateTime previous = gap.previous;
             GapRecord g{};
             g.row = rowIndex;
-            while (previous < limit && gap.filled < kMaxGapRecords) {
+            while (previous < limit && gap.filled < gap.maxFilled) {
                 ++gap.filled;
                 previous = AddSeconds(1, previous);
-                const std::string text = FormatDateTime("yy-mm-dd hh:nn:ss", previous);
-                std::copy_n(text.data(), std::min(text.size(), sizeof g.dateTime), g.dateTime);
+                WriteDateTimeSeconds(previous, g.dateTime);
                 entries_.push_back(kGap | static_cast<std::uint32_t>(gaps_.size()));
                 gaps_.push_back(g);
             }

@@ -221,6 +221,14 @@ std::optional<GridRow> ParseRow(std::string_view block, const ParseContext& ctx)
 // record); false where ParseRow gives nullopt, the row then unspecified.
 bool ParseRowInto(std::string_view block, const ParseContext& ctx, GridRow& row);
 
+// Gaps longer than this are not filled: a clock jump of days would otherwise
+// make millions of entries.
+inline constexpr std::int64_t kMaxFilledGapSeconds = 86'400;
+// Nor is a gap that would take the file's gap records past one day's worth: a
+// clock that jumps a day forward and back again, over and over, would
+// otherwise add a day of records for every jump.
+inline constexpr std::int64_t kMaxGapRecords = 86'400;
+
 // Running state of the gap filling of 1-second data, kept for one file.
 struct GapState {
     bool hasPrevious = false;
@@ -231,15 +239,10 @@ struct GapState {
     // after the last, the usual case, needs no date arithmetic.
     char previousStamp[12] = {};
     bool previousPending = false;
+    // The most gap records the file may add (kMaxGapRecords unless a caller
+    // asks for fewer).
+    std::int64_t maxFilled = kMaxGapRecords;
 };
-
-// Gaps longer than this are not filled: a clock jump of days would otherwise
-// make millions of entries.
-inline constexpr std::int64_t kMaxFilledGapSeconds = 86'400;
-// Nor is a gap that would take the file's gap records past one day's worth: a
-// clock that jumps a day forward and back again, over and over, would
-// otherwise add a day of records for every jump.
-inline constexpr std::int64_t kMaxGapRecords = 86'400;
 
 // Read-only view of a table's records in table order, for range-for and index
 // access; records are built on access.
