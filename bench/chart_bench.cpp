@@ -92,9 +92,9 @@ void BM_MouseMovePath(benchmark::State& state) {
     for (auto _ : state) {
         PointerInfo p = PointerAt(false, c.view.TimeAtX(x), pivot);
         std::string hint;
-        if (p.pointerTime >= c.view.SpanMin() && p.pointerTime <= c.view.SpanMax() &&
-            c.table.FindRecord(p.key) >= 0)
-            hint = HintText(false, p.pointerTime, c.table.Current());
+        if (p.pointerTime >= c.view.SpanMin() && p.pointerTime <= c.view.SpanMax())
+            if (const auto record = c.table.Lookup(p.key))
+                hint = HintText(false, p.pointerTime, *record);
         benchmark::DoNotOptimize(hint);
         x = x == 940 ? 60 : x + 1;
     }

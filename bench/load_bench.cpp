@@ -62,6 +62,25 @@ void BM_LoadEightHoursHundredths(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadEightHoursHundredths)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A taxi's night shift: crosses midnight, with missing, repeated and
+// stepped-back seconds. It should load as fast as the tidy day.
+void BM_LoadNightShift(benchmark::State& state) {
+    auto path = WriteTemp("20261210-BENCH004-S-01-ABCDEFG.TXT", test::SyntheticNightShiftFile());
+    LoadOptions options;
+    options.upperName = "20261210-BENCH004-S-01-ABCDEFG.TXT";
+    options.fileMode = FileLayout::Lines;
+    options.pivotYear = 2026;
+    Recording rec;
+    for (auto _ : state) {
+        LoadResult r = LoadRecording(path, options, rec);
+        if (!r.ok()) state.SkipWithError(DescribeLoadError(r).c_str());
+        benchmark::DoNotOptimize(rec.rows.size());
+    }
+    state.counters["table"] = rec.table.Count();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadNightShift)->Unit(benchmark::kMillisecond);
+
 // A day with every tenth second missing: gap filling on the hot path.
 void BM_LoadDayWithGaps(benchmark::State& state) {
     std::string file = test::SyntheticDayFile(86'400, false);

@@ -31,8 +31,8 @@ void BM_WriteMapPageFullDay(benchmark::State& state) {
     const auto path = std::filesystem::temp_directory_path() / "ondavia-bench-map.html";
     MapPageOptions options;
     std::string content;
-    if (rec.table.FindRecord(rec.rows.front().TimeText()) >= 0)
-        content = BuildMarkerContent(rec.table.Current(), 0);
+    if (const auto record = rec.table.Lookup(rec.rows.front().TimeText()))
+        content = BuildMarkerContent(*record, 0);
     size_t points = 0;
     for (auto _ : state) {
         // As the viewer writes it: straight from the rows.
@@ -58,8 +58,9 @@ void BM_MarkerCommandPerGridMove(benchmark::State& state) {
     size_t row = 0;
     for (auto _ : state) {
         row = (row + 4099) % rec.rows.size();
-        if (rec.table.FindRecord(rec.rows[row].TimeText()) < 0) continue;
-        const TDTG_RECORD& r = rec.table.Current();
+        const auto record = rec.table.Lookup(rec.rows[row].TimeText());
+        if (!record) continue;
+        const TDTG_RECORD& r = *record;
         benchmark::DoNotOptimize(FormCommandScript(
             ShowMarkerCommand(MarkerLatLng(r.GpsY, r.GpsX), BuildMarkerContent(r, 0))));
     }

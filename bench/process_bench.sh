@@ -1,7 +1,9 @@
 #!/bin/sh
 # Whole-process cost of opening a recording: `ondavia-cli info FILE` against
-# `cat FILE` of the same bytes, for a full day of 1-second data, an hour of
-# 0.01-second data and eight hours of 0.01-second data. The files are
+# `cat FILE` of the same bytes, for a full day of 1-second data, a night
+# shift of 1-second data that crosses midnight with missing, repeated and
+# stepped-back seconds, an hour of 0.01-second data and eight hours of
+# 0.01-second data. The files are
 # generated here (nothing large is kept in the tree).
 #
 #   bench/process_bench.sh BUILD_DIR [RUNS [REPEAT]]
@@ -66,5 +68,6 @@ EOT
 }
 
 measure "day, 1 s" 20261210-BENCH001-S-01-ABCDEFG.TXT 86400
+measure "night shift, 1 s" 20261210-BENCH004-S-01-ABCDEFG.TXT 86400 night
 measure "hour, 0.01 s" 20261210-BENCH001-C-01-ABCDEFG.TXT 360000 hundredths
 measure "8 hours, 0.01 s" 20261210-BENCH002-C-01-ABCDEFG.TXT 2880000 hundredths

@@ -55,9 +55,10 @@ int MapPage(const std::vector<std::string>& args, std::string& out, std::string&
     }
     std::string content;
     const GridRow& first = rec->rows.front();
-    if (rec->table.FindRecord(first.TimeText()) >= 0 && HasUsablePosition(rec->table.Current())) {
-        content = BuildMarkerContent(rec->table.Current(), options.keyless ? kSelectMapKeyless : 0);
-        options.markerPoint = PointText(rec->table.Current().GpsY, rec->table.Current().GpsX);
+    const std::optional<TDTG_RECORD> marker = rec->table.Lookup(first.TimeText());
+    if (marker && HasUsablePosition(*marker)) {
+        content = BuildMarkerContent(*marker, options.keyless ? kSelectMapKeyless : 0);
+        options.markerPoint = PointText(marker->GpsY, marker->GpsX);
     }
     if (!WriteOutput(*output, MapPageText(options, content, points),
                      "지도 페이지를 저장할 수 없습니다", err))

@@ -1,7 +1,10 @@
 // Any bytes, taken as a data file under each kind of name and each layout,
-// must load or fail cleanly: no crash, no hang, no leak, and no more memory
-// than the records and one day of gap records need (the corpus's "dayjumps"
-// seed is a 1-second file whose clock jumps a day forward and back).
+// must load or fail cleanly: no crash, no hang, no leak, and no more gap
+// records than the load's bound allows. The first name is loaded with the
+// whole day's bound (the corpus's "dayjumps" seed is a 1-second file whose
+// clock jumps a day forward and back); the others with a bound sized from
+// the input, so that a day of gap records is filled once per input rather
+// than once per name and layout.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "20261210-12345678-N-01-ABCDEFG.TXT",
     };
     CheckTextLayoutBytes(bytes);
+    const std::int64_t smallBound = static_cast<std::int64_t>(size) + 64;
     for (const char* name : kNames) {
+        const std::int64_t bound = name == kNames[1] ? kMaxGapRecords : smallBound;
         for (FileLayout layout :
              {FileLayout::Packed, FileLayout::ExtendedLines, FileLayout::Lines}) {
             Validation v = ValidateDataBytes(name, bytes, SizesForMode(layout));
@@ -34,11 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             o.hundredths = v.hundredths;
             o.locked = v.locked;
             o.pivotYear = 2026;
+            o.maxGapRecords = bound;
             Recording rec;
             if (!LoadRecordingBytes(bytes, o, rec).ok()) continue;
-            // Clock jumps must never fill more than one day of gap records.
+            // Clock jumps must never fill more gap records than the bound.
             if (static_cast<std::int64_t>(rec.table.Count()) >
-                static_cast<std::int64_t>(rec.rows.size()) + kMaxGapRecords)
+                static_cast<std::int64_t>(rec.rows.size()) + bound)
                 __builtin_trap();
             // Walk what the views read.
             for (const GridRow& row : rec.rows)

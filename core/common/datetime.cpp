@@ -256,6 +256,19 @@ std::string FormatDateTime(std::string_view format, DateTime value) {
     return out;
 }
 
+void WriteDateTimeSeconds(DateTime value, char (&out)[17]) {
+    const DateParts d = DecodeDate(value);
+    const TimeParts t = DecodeTime(value);
+    const int parts[6] = {d.year % 100, d.month, d.day, t.hour, t.minute, t.second};
+    static constexpr char kSeparators[5] = {'-', '-', ' ', ':', ':'};
+    char* p = out;
+    for (size_t i = 0; i < 6; ++i) {
+        *p++ = static_cast<char>('0' + parts[i] / 10 % 10);
+        *p++ = static_cast<char>('0' + parts[i] % 10);
+        if (i < 5) *p++ = kSeparators[i];
+    }
+}
+
 // Spans: the absolute difference is decoded to whole days plus a time of day
 // rounded to the millisecond, then counted.
 std::int64_t MillisecondsBetween64(DateTime from, DateTime to) {

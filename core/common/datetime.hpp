@@ -49,6 +49,9 @@ DateTime GpsWeekFix(DateTime value);
 // Formats with the tokens yyyy, yy, mm (minutes after hh), dd, hh, nn, ss, zzz, zz;
 // every other character is copied.
 std::string FormatDateTime(std::string_view format, DateTime value);
+// FormatDateTime("yy-mm-dd hh:nn:ss", value) into out, without allocating:
+// the loader writes one for every second of a gap.
+void WriteDateTimeSeconds(DateTime value, char (&out)[17]);
 
 // Whole-second and whole-millisecond span arithmetic used by every time window.
 std::int32_t SecondsBetween(DateTime from, DateTime to);

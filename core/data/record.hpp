@@ -157,6 +157,9 @@ class GridRows {
     // "hh:nn:ss", with ".zz" for 0.01-second data, into buf (at least 12
     // bytes); returns its length.
     size_t WriteTimeKey(size_t index, char* buf) const;
+    // The fourteen stamp bytes of a row ("yymmddhhnnsszz" as stored).
+    const char* Stamp(size_t index) const { return Packed(index).stamp; }
+    bool Hundredths(size_t index) const { return (Packed(index).flags & kHundredths) != 0; }
 
   private:
     struct PackedRow {
@@ -218,6 +221,14 @@ std::optional<GridRow> ParseRow(std::string_view block, const ParseContext& ctx)
 // record); false where ParseRow gives nullopt, the row then unspecified.
 bool ParseRowInto(std::string_view block, const ParseContext& ctx, GridRow& row);
 
+// Gaps longer than this are not filled: a clock jump of days would otherwise
+// make millions of entries.
+inline constexpr std::int64_t kMaxFilledGapSeconds = 86'400;
+// Nor is a gap that would take the file's gap records past one day's worth: a
+// clock that jumps a day forward and back again, over and over, would
+// otherwise add a day of records for every jump.
+inline constexpr std::int64_t kMaxGapRecords = 86'400;
+
 // Running state of the gap filling of 1-second data, kept for one file.
 struct GapState {
     bool hasPrevious = false;
@@ -228,15 +239,10 @@ struct GapState {
     // after the last, the usual case, needs no date arithmetic.
     char previousStamp[12] = {};
     bool previousPending = false;
+    // The most gap records the file may add (kMaxGapRecords unless a caller
+    // asks for fewer).
+    std::int64_t maxFilled = kMaxGapRecords;
 };
-
-// Gaps longer than this are not filled: a clock jump of days would otherwise
-// make millions of entries.
-inline constexpr std::int64_t kMaxFilledGapSeconds = 86'400;
-// Nor is a gap that would take the file's gap records past one day's worth: a
-// clock that jumps a day forward and back again, over and over, would
-// otherwise add a day of records for every jump.
-inline constexpr std::int64_t kMaxGapRecords = 86'400;
 
 // Read-only view of a table's records in table order, for range-for and index
 // access; records are built on access.
@@ -283,6 +289,8 @@ class TDTG_CLASS {
     void Add(const TDTG_RECORD& record);
     // Orders by time key (characters compared without regard to case); equal
     // keys keep their file order. A table already in order is left as it is.
+    // Keys are compared as numbers (KeyNumber); the time a file takes grows
+    // with the number of runs in order it holds, not with its disorder.
     void Sort();
     int Count() const { return static_cast<int>(entries_.size()); }
     TDTG_RECORD Item(int index) const;
@@ -290,15 +298,15 @@ class TDTG_CLASS {
     // The time key of a record, into buf (at least 21 bytes); returns its length.
     size_t WriteKey(int index, char* buf) const { return WriteEntryKey(Entry(index), buf); }
 
-    // The record readers look at: the blank record until a walker or
-    // FindRecord moves it.
-    TDTG_RECORD Current() const;
-    void SetCurrent(int index) { current_ = index; }
-    int CurrentIndex() const { return current_; }
-
-    // Binary search of the sorted keys; on a hit Current moves there and its
-    // index is returned, on a miss -1 and Current stays.
-    int FindRecord(std::string_view key);
+    // Binary search of the sorted keys: the index of a record whose key is
+    // key (any one of equal keys), or -1.
+    int FindRecord(std::string_view key) const;
+    // The record whose key is key, as FindRecord finds it.
+    std::optional<TDTG_RECORD> Lookup(std::string_view key) const;
+    // The date-time of a record (its InfoDateTime read as a date-time), read
+    // from the stored digits without building the text; nullopt where the
+    // text is not a date-time.
+    std::optional<DateTime> ItemDateTime(int index, int pivotYear) const;
 
     // Appends the row (to Rows()) and its record, preceded in 1-second data
     // by gap records for the missing seconds before it. False when position
@@ -329,14 +337,21 @@ class TDTG_CLASS {
     std::uint32_t Entry(int index) const { return entries_[static_cast<size_t>(index)]; }
     TDTG_RECORD Build(std::uint32_t entry) const;
     size_t WriteEntryKey(std::uint32_t entry, char* buf) const;
-    // Position in file order, for a stable order of equal keys.
-    std::uint64_t FileOrder(std::uint32_t entry) const;
+    // Keys of rows and gap records share one shape ("hh:nn:ss" or
+    // "hh:nn:ss.zz" with the separators in place), so a key is the number
+    // of its six or eight other bytes, case-folded, in order: numbers order
+    // exactly as the texts do. Records added with Add may have keys of any
+    // shape; a table that holds them compares texts.
+    bool NumericKeys() const { return added_.empty(); }
+    std::uint64_t KeyNumber(std::uint32_t entry) const;
+    // The number of a key text when it has the shape of this table's keys.
+    std::optional<std::uint64_t> QueryNumber(std::string_view key) const;
+    void SortTexts();
 
     std::vector<std::uint32_t> entries_;
     GridRows rows_;
     std::vector<GapRecord> gaps_;
     std::vector<TDTG_RECORD> added_;
-    int current_ = -1;
 };
 
 inline TDTG_RECORD RecordRange::const_iterator::operator*() const {

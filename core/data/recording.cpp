@@ -112,6 +112,7 @@ class Loader {
                                          (expectedBytes - header) / RecordSize(), kMaxRecordBlocks))
                                    : 0;
         out_.table.Reserve(expected);
+        gap_.maxFilled = std::clamp<std::int64_t>(options.maxGapRecords, 0, kMaxGapRecords);
     }
 
     // False once reading has to stop.

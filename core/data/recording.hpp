@@ -32,6 +32,9 @@ struct LoadOptions {
     bool hundredths = false;
     bool locked = false;
     int pivotYear = 2000;  // centre of the two-digit-year window
+    // The most gap records the load adds for missing seconds; no file needs
+    // more than a day's worth.
+    std::int64_t maxGapRecords = kMaxGapRecords;
 };
 
 struct Recording {

@@ -17,7 +17,10 @@
 
 #include "common/fileio.hpp"
 #include "common/settings.hpp"
+#include "data/position.hpp"
 #include "data/record.hpp"
+#include "formcommands.hpp"
+#include "routetime.hpp"
 
 namespace ondavia {
 
@@ -45,11 +48,6 @@ std::string JsStringLiteral(std::string_view text);
 std::string HtmlText(std::string_view text);
 
 // ---- positions ----------------------------------------------------------------
-
-// State 11 is the recorder's GPS fault; a zero coordinate is no fix.
-inline constexpr int kGpsFaultState = 11;
-bool HasUsablePosition(const GridRow& row);
-bool HasUsablePosition(const TDTG_RECORD& record);
 
 // A coordinate in decimal with up to 15 significant digits, no trailing zeros.
 std::string CoordinateText(double degrees);
@@ -163,65 +161,5 @@ WriteResult WriteMapPage(const std::filesystem::path& path, const MapPageOptions
                          std::string_view markerContent, const RoutePointTexts& points);
 WriteResult WriteMapPage(const std::filesystem::path& path, const MapPageOptions& options,
                          std::string_view markerContent, const RowRoute& points);
-
-// ---- form commands ------------------------------------------------------------
-
-// Set each listed input of the named form, in order, then click its button.
-struct FormCommand {
-    std::string form;
-    std::vector<std::pair<std::string, std::string>> inputs;
-    std::string button;
-
-    bool operator==(const FormCommand&) const = default;
-};
-
-FormCommand ShowMarkerCommand(std::string_view latLng, std::string_view content);  // "gps"
-FormCommand ClearMarkerCommand();                                                  // "marker"
-FormCommand ShowRouteCommand(std::string_view route);                              // "route"
-FormCommand ClearRouteCommand();                                                   // "line"
-FormCommand FirstRouteCommand(std::string_view route);  // "first", remote pages only
-FormCommand ClearFirstRouteCommand();                   // "fline", remote pages only
-FormCommand RemoveMarkersCommand();                     // "markers", remote pages only
-
-// True for the commands that only replace the position marker, so that a
-// later one makes an earlier, unsent one pointless.
-bool IsMarkerCommand(const FormCommand& command);
-
-// JavaScript run in the page for a command. It evaluates to true when the
-// form, every input and the button were found (and the button clicked),
-// false otherwise; it never throws into the page.
-std::string FormCommandScript(const FormCommand& command);
-
-// What a remote page is sent for the current route and marker, in order.
-std::vector<FormCommand> RemoteMapCommands(bool noCarTrack, std::string_view route,
-                                           std::string_view markerLatLng,
-                                           std::string_view markerContent);
-
-// ---- route time window --------------------------------------------------------
-
-inline constexpr const char* kRouteStartOutsideMessage =
-    "시작 시간이 선택한 자료의 운행시간 내에 있어야 합니다.";
-inline constexpr const char* kRouteEndOutsideMessage =
-    "종료 시간이 선택한 자료의 운행시간 내에 있어야 합니다.";
-
-enum class RouteTimeVerdict { Accepted, StartOutside, EndOutside };
-
-struct RouteTimeCheck {
-    RouteTimeVerdict verdict = RouteTimeVerdict::Accepted;
-    std::string start;  // "hh:nn:ss" chosen (also filled when refused)
-    std::string end;
-};
-
-// givenStart/givenEnd: the file's first and last time ("hh:nn:ss");
-// startEdit/endEdit: the window's two edits ("hh:nn"). An unchanged edit keeps
-// the given second; a changed start takes :00 and a changed end :59. Times of
-// day are compared as text, so a file running past midnight refuses every
-// choice with StartOutside.
-RouteTimeCheck CheckRouteTime(std::string_view givenStart, std::string_view givenEnd,
-                              std::string_view startEdit, std::string_view endEdit);
-
-// The route through the rows whose time text lies in [start, end] (text
-// comparison) and which have a usable position, joined as JoinRoute does.
-std::string RouteBetween(const GridRows& rows, std::string_view start, std::string_view end);
 
 }  // namespace ondavia

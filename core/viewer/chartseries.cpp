@@ -93,9 +93,9 @@ ChartSeries BuildChartSeries(const TDTG_CLASS& table, bool hundredths, int pivot
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < count; ++i) {
-        const TDTG_RECORD r = table.Item(static_cast<int>(i));
-        std::optional<DateTime> t = TryParseDateTime(r.InfoDateTime.View(), pivotYear);
+        std::optional<DateTime> t = table.ItemDateTime(static_cast<int>(i), pivotYear);
         if (!t) continue;
+        const TDTG_RECORD r = table.Item(static_cast<int>(i));
         const double key = ChartKeyFromDateTime(*t);
         if (!s.keys.empty() && key < s.keys.back()) ascending = false;
         if (key < lowest) {

@@ -189,12 +189,13 @@ void ChartPanel::ChartGraphMouseMove(int x, int y) {
     }
     LblChartHint->show();
     LblChartHint->raise();
-    TDTG_CLASS* table = state_.RecordTable;
-    if (!table || table->FindRecord(p.key) < 0) {
+    const TDTG_CLASS* table = state_.RecordTable;
+    const std::optional<TDTG_RECORD> record = table ? table->Lookup(p.key) : std::nullopt;
+    if (!record) {
         LblChartHint->setText(QString());
     } else {
-        LblChartHint->setText(QString::fromStdString(
-            HintText(state_.HundredthsData, p.pointerTime, table->Current())));
+        LblChartHint->setText(
+            QString::fromStdString(HintText(state_.HundredthsData, p.pointerTime, *record)));
     }
     QPoint origin = ChartGraph->mapTo(hintParent_, QPoint(0, 0));
     int left = std::max(0, origin.x() + x - 110);

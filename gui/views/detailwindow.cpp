@@ -246,10 +246,10 @@ void TFrmDTG_Detail::ChartGraphMouseMove(int x, int y) {
     }
     LblChartHint->show();
     LblChartHint->raise();
-    TDTG_CLASS* table = state_.RecordTable;
-    if (table && table->FindRecord(p.key) >= 0)
-        LblChartHint->setText(
-            QString::fromStdString(HintText(hundredths, p.pointerTime, table->Current())));
+    const TDTG_CLASS* table = state_.RecordTable;
+    const std::optional<TDTG_RECORD> record = table ? table->Lookup(p.key) : std::nullopt;
+    if (record)
+        LblChartHint->setText(QString::fromStdString(HintText(hundredths, p.pointerTime, *record)));
     else
         LblChartHint->setText(QString());
     const HintPlace place =

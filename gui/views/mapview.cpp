@@ -221,9 +221,7 @@ std::optional<TDTG_RECORD> MapView::CurrentRecord() {
     const int row = currentRow_ ? currentRow_() : -1;
     const auto& rows = recording_.rows;
     if (row < 0 || row >= static_cast<int>(rows.size())) return std::nullopt;
-    if (recording_.table.FindRecord(rows[static_cast<size_t>(row)].TimeText()) < 0)
-        return std::nullopt;
-    return recording_.table.Current();
+    return recording_.table.Lookup(rows[static_cast<size_t>(row)].TimeText());
 }
 
 // ---- the browser --------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/datetime.hpp"
 
 namespace ondavia {
@@ -9,6 +11,20 @@ constexpr int kPivot = 2026;
 
 DateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
     return ComposeDateTime(*EncodeDate(y, mo, d), ((h * 60LL + mi) * 60 + s) * 1000 + ms);
+}
+
+TEST(DateTime, WriteDateTimeSecondsIsTheFormattedText) {
+    // Across a minute, a day, the end of February in a leap year and a year.
+    const DateTime starts[] = {At(2026, 12, 10, 10, 0, 58), At(2026, 12, 31, 23, 59, 58),
+                               At(2028, 2, 28, 23, 59, 58), At(1999, 12, 31, 23, 59, 59)};
+    for (DateTime t : starts) {
+        for (int k = 0; k < 90'000; k += 1'009) {
+            const DateTime value = AddSeconds(k % 7 == 0 ? k : k % 5, t);
+            char text[17];
+            WriteDateTimeSeconds(value, text);
+            EXPECT_EQ(std::string(text, sizeof text), FormatDateTime("yy-mm-dd hh:nn:ss", value));
+        }
+    }
 }
 
 TEST(DateTime, DayCountEpoch) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -312,20 +313,20 @@ TEST(RecordTable, BrakeDigitMustBeADigit) {
 }
 
 TEST(RecordTable, FindRecord) {
-    TDTG_CLASS t = Build({36000, 36003, 36010});
-    EXPECT_EQ(t.CurrentIndex(), -1);
-    EXPECT_EQ(t.Current().Engine, 0.0);  // the blank record before any lookup
+    const TDTG_CLASS t = Build({36000, 36003, 36010});
     int i = t.FindRecord("10:00:02");
     ASSERT_GE(i, 0);
-    EXPECT_EQ(t.Current().InfoTime.View(), "10:00:02");
+    EXPECT_EQ(t.Item(i).InfoTime.View(), "10:00:02");
     EXPECT_EQ(t.FindRecord("10:00:05"), 5);
-    EXPECT_EQ(t.FindRecord("09:59:59"), -1);
-    EXPECT_EQ(t.Current().InfoTime.View(), "10:00:05");  // a miss leaves Current alone
-    EXPECT_EQ(t.FindRecord(""), -1);
-    t.Clear();
-    EXPECT_EQ(t.Count(), 0);
-    EXPECT_EQ(t.FindRecord("10:00:05"), -1);
-    EXPECT_EQ(t.Current().Engine, 0.0);
+    EXPECT_EQ(t.Lookup("10:00:05")->InfoTime.View(), "10:00:05");
+    // Misses, keys of another shape included.
+    for (const char* key : {"09:59:59", "", "10:00:05.00", "10-00-05", "10:00:0", "10:00:05 "})
+        EXPECT_EQ(t.FindRecord(key), -1) << key;
+    EXPECT_FALSE(t.Lookup("09:59:59"));
+    TDTG_CLASS cleared = t;
+    cleared.Clear();
+    EXPECT_EQ(cleared.Count(), 0);
+    EXPECT_EQ(cleared.FindRecord("10:00:05"), -1);
 }
 
 }  // namespace
@@ -454,7 +455,129 @@ TEST(RecordTable, EqualKeysKeepFileOrderWhenSorted) {
         EXPECT_EQ(t.Item(i).Km, km[i]) << i;
     }
     EXPECT_EQ(t.FindRecord("00:00:01"), 2);
-    EXPECT_EQ(t.Current().Km, 14);
+    EXPECT_EQ(t.Lookup("00:00:01")->Km, 14);
+}
+
+}  // namespace
+}  // namespace ondavia
+
+namespace ondavia {
+namespace {
+
+// Stamps as recorders write them and as damaged files hold them: in order,
+// across midnight, repeated, stepped back, and with bytes that are not
+// digits (letters of either case, "_", blanks, a byte above 0x7f).
+struct StampCase {
+    std::string date, time, hundredths;
+};
+const std::vector<StampCase> kMixedStamps = {
+    {"261210", "235958", "10"},
+    {"261210", "235959", "00"},
+    {"261211", "000000", "50"},
+    {"261211", "000000", "50"},
+    {"261210", "235959", "00"},
+    {"261211", "000003", "00"},
+    {"261211", "0a0001", "00"},
+    {"261211", "0A0001", "00"},
+    {"2612_1", "1_0000", "_0"},
+    {"261211", "10 000", "00"},
+    {"261211",
+     "\xb0\xa1"
+     "0000",
+     "00"},
+    {"261311", "120000", "00"},
+    {"261211", "250000", "00"},
+    {"261211", "120000", "99"},
+    {"261211", "000002", "zz"},
+    {"000000", "000000", "00"},
+    {"261211", "000001", "00"},
+};
+
+// Adds the stamps in file order; with asAdded the same records go in
+// through Add, which keeps the texts as keys.
+TDTG_CLASS MixedTable(bool hundredths, bool asAdded) {
+    TDTG_CLASS table;
+    GapState gap;
+    ParseContext ctx{FileLayout::Lines, hundredths};
+    int km = 0;
+    for (const StampCase& c : kMixedStamps) {
+        RecordFields f;
+        f.date = c.date;
+        f.time = c.time;
+        f.hundredths = c.hundredths;
+        f.km = "00" + std::to_string(10 + km++);
+        const std::string line = MakeRecord(f);
+        auto row = ParseRow(line, ctx);
+        EXPECT_TRUE(row && table.AddRecords(*row, line, ctx, gap, kPivot));
+    }
+    if (!asAdded) {
+        table.Sort();
+        return table;
+    }
+    TDTG_CLASS added;
+    for (int i = 0; i < table.Count(); ++i)
+        added.Add(table.Item(i));
+    added.Sort();
+    return added;
+}
+
+TEST(RecordTable, KeyNumbersOrderAndFindAsTheKeyTexts) {
+    for (bool hundredths : {false, true}) {
+        SCOPED_TRACE(hundredths ? "0.01-second" : "1-second");
+        const TDTG_CLASS numbers = MixedTable(hundredths, false);
+        const TDTG_CLASS texts = MixedTable(hundredths, true);
+        ASSERT_EQ(numbers.Count(), texts.Count());
+        for (int i = 0; i < numbers.Count(); ++i) {
+            const TDTG_RECORD a = numbers.Item(i), b = texts.Item(i);
+            EXPECT_EQ(a.InfoDateTime.View(), b.InfoDateTime.View()) << i;
+            EXPECT_EQ(a.Km, b.Km) << i;  // equal keys in file order
+            EXPECT_EQ(numbers.FindRecord(a.InfoTime.View()), texts.FindRecord(a.InfoTime.View()));
+            // Lower-case queries find upper-case keys and the other way round.
+            std::string lower(a.InfoTime.View());
+            for (char& ch : lower)
+                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+            EXPECT_EQ(numbers.FindRecord(lower), texts.FindRecord(lower)) << lower;
+            // Read from the digits or from the text, the same date-time.
+            const auto fromDigits = numbers.ItemDateTime(i, kPivot);
+            const auto fromText = TryParseDateTime(a.InfoDateTime.View(), kPivot);
+            ASSERT_EQ(fromDigits.has_value(), fromText.has_value()) << a.InfoDateTime.View();
+            if (fromText) {
+                EXPECT_EQ(*fromDigits, *fromText) << a.InfoDateTime.View();
+            }
+            EXPECT_EQ(texts.ItemDateTime(i, kPivot).has_value(), fromText.has_value());
+        }
+    }
+}
+
+TEST(RecordTable, ManyRunsSortStablyAsTheTexts) {
+    // A clock that steps back every few records: many runs to merge, gaps
+    // filled between them, and many equal keys.
+    TDTG_CLASS numbers, unsorted;
+    GapState gap;
+    const ParseContext ctx{FileLayout::Lines, false};
+    for (int block = 0; block < 40; ++block) {
+        for (int k = 0; k < 7; ++k) {
+            RecordFields f;
+            f.time = ClockText(36'000 + (block * 37) % 50 + k);
+            char km[8];
+            std::snprintf(km, sizeof km, "%04d", block * 7 + k);
+            f.km = km;
+            const std::string line = MakeRecord(f);
+            auto row = ParseRow(line, ctx);
+            ASSERT_TRUE(row && numbers.AddRecords(*row, line, ctx, gap, kPivot));
+        }
+    }
+    for (int i = 0; i < numbers.Count(); ++i)
+        unsorted.Add(numbers.Item(i));
+    numbers.Sort();
+    TDTG_CLASS texts = unsorted;
+    texts.Sort();
+    ASSERT_EQ(numbers.Count(), texts.Count());
+    for (int i = 0; i < numbers.Count(); ++i) {
+        EXPECT_EQ(numbers.Item(i).InfoTime.View(), texts.Item(i).InfoTime.View()) << i;
+        EXPECT_EQ(numbers.Item(i).Km, texts.Item(i).Km) << i;
+        EXPECT_EQ(numbers.Item(i).Engine, texts.Item(i).Engine) << i;
+    }
 }
 
 }  // namespace

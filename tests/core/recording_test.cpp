@@ -74,6 +74,20 @@ TEST(LoadRecording, TextFileWithGapsAndLabels) {
     EXPECT_LE(r.MemoryBytes(), sizeof(Recording) + 7 * 250);
 }
 
+TEST(LoadRecording, GapRecordsStopAtTheLoadsBound) {
+    // 09:59:59 to 10:00:03 misses three seconds: a gap that would pass the
+    // bound is not filled at all.
+    const std::string file =
+        test::TextFile(MakeHeader(), {MakeRecord(At("095959")), MakeRecord(At("100003"))});
+    for (const auto& [bound, count] : {std::pair{-5, 2}, {0, 2}, {2, 2}, {3, 5}, {100, 5}}) {
+        LoadOptions o = Options(kPlain, 2);
+        o.maxGapRecords = bound;
+        Recording r;
+        ASSERT_TRUE(LoadRecordingBytes(file, o, r).ok());
+        EXPECT_EQ(r.table.Count(), count) << bound;
+    }
+}
+
 TEST(LoadRecording, ExtendedFileSumsFuel) {
     RecordFields a = At("100000"), b = At("100001");
     a.extended = b.extended = true;

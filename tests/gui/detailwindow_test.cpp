@@ -404,9 +404,9 @@ void DetailWindowTest::hintLabelFollowsTheMouse() {
     const int y = chart->height() / 2;
     f->MoveMouse(x, y);
     QVERIFY(hint->isVisible());
-    QVERIFY(f->recording.table.FindRecord("00:30:50") >= 0);
-    QCOMPARE(hint->text(),
-             QString::fromStdString(ondavia::HintText(false, at, f->recording.table.Current())));
+    const auto record = f->recording.table.Lookup("00:30:50");
+    QVERIFY(record);
+    QCOMPARE(hint->text(), QString::fromStdString(ondavia::HintText(false, at, *record)));
     QCOMPARE(hint->text().split(QLatin1Char('\n')).size(), 3);
     const ondavia::HintPlace place =
         ondavia::DetailHintPlace(chart->x(), chart->y(), x, y, panel->width());

@@ -327,8 +327,8 @@ QStringList Forms(const QJsonArray& received) {
 QString Content(const std::vector<RecordFields>& rows, int row, int selectMap) {
     Recording rec;
     LoadInto(rec, rows);
-    rec.table.FindRecord(rec.rows[static_cast<size_t>(row)].TimeText());
-    return QString::fromStdString(BuildMarkerContent(rec.table.Current(), selectMap));
+    const auto record = rec.table.Lookup(rec.rows[static_cast<size_t>(row)].TimeText());
+    return QString::fromStdString(BuildMarkerContent(record.value_or(TDTG_RECORD{}), selectMap));
 }
 
 }  // namespace

@@ -31,6 +31,32 @@ std::string SyntheticDayFile(int records, bool hundredths) {
     return out;
 }
 
+std::string SyntheticNightShiftFile() {
+    std::string out =
+        "DTG#ON-T100         KMHEM41APXA12345621#12ABC3456  1234567890#D0000001         \r\n";
+    out.reserve(out.size() + 86'400u * 70);
+    const DateTime noon = ComposeDateTime(*EncodeDate(2026, 12, 10), 12 * 3'600'000);
+    char line[96];
+    int clock = 0;  // seconds after noon the recorder's clock shows
+    for (int i = 0; i < 86'400; ++i) {
+        // A second lost now and then, one written twice, and once the clock
+        // set back by twenty seconds (it then repeats them).
+        if (i % 9'973 == 17) ++clock;
+        if (i == 50'000) clock -= 20;
+        const bool twice = i % 7'919 == 5;
+        const int speed = (i / 60) % 4 == 0 ? i % 4 : 25 + (i * 7) % 80;
+        const std::string stamp = FormatDateTime("yymmddhhnnss", AddSeconds(clock, noon));
+        std::snprintf(line, sizeof line,
+                      "%04d%07d%s00%03d%04d%d%09d%09d%03d%+06.2f%+06.2f%02d\r\n", speed / 4 % 10000,
+                      (100000 + i / 4) % 10000000, stamp.c_str(), speed, 800 + speed * 20,
+                      speed < 10 ? 1 : 0, 126900000 + i % 100000, 37500000 + i % 100000, i % 360,
+                      (i % 41 - 20) * 0.6, (i % 13 - 6) * 0.8, i % 500 == 0 ? 11 : 0);
+        out += line;
+        if (!twice) ++clock;
+    }
+    return out;
+}
+
 TDTG_CLASS SyntheticDayTable() {
     const DateTime day = ComposeDateTime(*EncodeDate(2026, 12, 10), 0);
     TDTG_CLASS t;

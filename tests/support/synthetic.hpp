@@ -11,6 +11,12 @@ namespace ondavia::test {
 
 std::string SyntheticDayFile(int records, bool hundredths);
 
+// A taxi's night shift as a recorder writes it: 1-second records from noon of
+// 2026-12-10 to noon of the next day (86 400 lines, so it crosses midnight),
+// with the clock's usual faults: a few missing seconds, a few seconds written
+// twice, and one step back of the clock by twenty seconds.
+std::string SyntheticNightShiftFile();
+
 // A record table of one day, one record a second, with driving that moves
 // every chart series: speeds on both sides of 100 km/h, braking, stops with
 // the engine off, distance, and G values with a few spikes above the cap.
