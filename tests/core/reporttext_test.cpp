@@ -43,8 +43,10 @@ TEST(ReportText, TimeOfDayArguments) {
     EXPECT_EQ(ParseTimeOfDay("09:05:03"), (9 * 3600 + 5 * 60 + 3) * 1000);
     EXPECT_EQ(ParseTimeOfDay("09:05:03.01"), (9 * 3600 + 5 * 60 + 3) * 1000 + 10);
     EXPECT_EQ(ParseTimeOfDay("23:59:59.99"), 86'399'990);
+    EXPECT_EQ(ParseTimeOfDay("08:00"), 8 * 3600 * 1000);
+    EXPECT_EQ(ParseTimeOfDay("23:59"), (23 * 3600 + 59 * 60) * 1000);
     for (const char* bad :
-         {"", "9:05:03", "24:00:00", "12:60:00", "12:00:60", "12:00:00.", "12:00:00.1",
+         {"", "8:00", "24:00", "08:60", "08:0", "0800", "08:00:", "9:05:03", "24:00:00", "12:60:00", "12:00:60", "12:00:00.", "12:00:00.1",
           "12:00:00.123", "12-00-00", "ab:cd:ef", "12:00:00,01", " 12:00:00"})
         EXPECT_FALSE(ParseTimeOfDay(bad)) << bad;
 }
