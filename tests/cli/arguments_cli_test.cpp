@@ -52,7 +52,8 @@ TEST(CliArguments, UsageErrorsSayFirstWhatWasWrong) {
         {{"rows", "--frob", "a"}, "알 수 없는 옵션입니다: --frob"},
         {{"list", "/tmp", "--date"}, "옵션 --date 에 값이 없습니다"},
         {{"list", "/tmp", "--date", "1", "--date", "2"}, "옵션이 두 번 주어졌습니다: --date"},
-        {{"list", "/tmp", "--date", "2026121"}, "잘못된 값입니다: --date 2026121"},
+        {{"list", "/tmp", "--date", "2026121"},
+         "잘못된 값입니다: --date 2026121 (작업일은 YYYYMMDD 형식의 날짜여야 합니다)"},
         {{"gpx", "a"}, "출력 파일(-o OUT)이 없습니다"},
         {{"check", "a"}, "검색 번호(--search N)가 없습니다"},
         {{"check", "a", "--all", "--ref", "1"}, "--ref 은(는) --all 과 함께 쓸 수 없습니다"},
@@ -145,7 +146,9 @@ TEST_F(CliDashNames, EveryCommandTakesThemAfterTheEndOfOptions) {
         Result taken = Cli(ended);
         EXPECT_EQ(taken.code, 0) << c.before[0] << "\n" << taken.err;
     }
-    EXPECT_EQ(Cli({"list", "--", "-d"}).out, "20261210-12345678-S-01-ABCDEFG\t0\n");
+    // The lock above wrote the X copy beside the file.
+    EXPECT_EQ(Cli({"list", "--", "-d"}).out,
+              "20261210-12345678-S-01-ABCDEFG\t0\n20261210-12345678-X-01-ABCDEFG\t0\n");
     EXPECT_EQ(Cli({"check", "--all", "--", "-d"}).code, 0);
     EXPECT_EQ(Cli({"list", "-d"}).code, 2);
 }

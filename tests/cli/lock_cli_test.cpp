@@ -139,8 +139,8 @@ TEST(CliLock, NamesKeepTheirCaseAndAreEscapedWhenPrinted) {
     const Case cases[] = {
         {"20261210-abcdefgh-s-01-abcdefg.txt", "20261210-abcdefgh-X-01-abcdefg.txt\t0\n"},
 #ifndef _WIN32  // control characters in names
-        {"20261210-a\tb\nc\x1b" "d-S-01-ABC\\EFG.TXT",
-         "20261210-a\\tb\\nc\\x1bd-X-01-ABC\\\\EFG.TXT\t0\n"},
+        {"20261210-a\tb\nc\x1b" "de-S-01-ABC\\EFG.TXT",
+         "20261210-a\\tb\\nc\\x1bde-X-01-ABC\\\\EFG.TXT\t0\n"},
 #endif
     };
     for (const Case& c : cases) {

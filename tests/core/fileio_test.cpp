@@ -194,7 +194,9 @@ TEST(OutputFile, WritersInPiecesAndByNameReachEveryKindOfTarget) {
                 EXPECT_EQ(*ReadWholeFile(real), "first second");
             }
             EXPECT_EQ(Entries(dir.path()).size(), kind == Target::Regular ? 1u : 2u);
-            if (kind == Target::Link) EXPECT_TRUE(fs::is_symlink(path));
+            if (kind == Target::Link) {
+                EXPECT_TRUE(fs::is_symlink(path));
+            }
         }
     }
 }
