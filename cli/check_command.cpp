@@ -106,11 +106,14 @@ int CheckFolder(const std::string& dir, const std::optional<std::string>& date,
 }
 
 int Check(const std::vector<std::string>& words, std::string& out, std::string& err) {
-    const std::optional<Arguments> args = ParseArguments(
-        words,
-        {{"--search", true}, {"--state", true}, {"--ref", true}, {"--date", true},
-         {"--xlsx", true}, {"--all", false}},
-        err);
+    const std::optional<Arguments> args = ParseArguments(words,
+                                                         {{"--search", true},
+                                                          {"--state", true},
+                                                          {"--ref", true},
+                                                          {"--date", true},
+                                                          {"--xlsx", true},
+                                                          {"--all", false}},
+                                                         err);
     if (!args) return kUsage;
     const std::optional<std::string> search = args->Value("--search"),
                                      state = args->Value("--state"), ref = args->Value("--ref"),
@@ -120,7 +123,8 @@ int Check(const std::vector<std::string>& words, std::string& out, std::string& 
         // The folder run takes the window's defaults and nothing else.
         for (const char* option : {"--search", "--state", "--ref"})
             if (args->Value(option))
-                return UsageError(err, std::string(option) + " 은(는) --all 과 함께 쓸 수 없습니다");
+                return UsageError(err,
+                                  std::string(option) + " 은(는) --all 과 함께 쓸 수 없습니다");
         if (xlsx && xlsx->empty()) return UsageError(err, "옵션 --xlsx 에 값이 없습니다");
         return CheckFolder(args->operands[0], date, xlsx, out, err);
     }

@@ -48,11 +48,12 @@ int Nmea(const std::vector<std::string>& args, std::string& out, std::string& er
         a->output ? PathFromText(*a->output)
                   : GpsLogPath(PathFromText(a->file).parent_path(), ListNameOf(rec->upperName));
     if (!WriteGpsLog(target, rec->rows, CurrentYear())) {
-        err += "작업중 오류가 발생하여 작업을 중지합니다!!!  \n(" + EscapeControls(PathToText(target)) +
-               ")\n";
+        err += "작업중 오류가 발생하여 작업을 중지합니다!!!  \n(" +
+               EscapeControls(PathToText(target)) + ")\n";
         return kRefused;
     }
-    out += std::to_string(rec->rows.size()) + " lines: " + EscapeControls(PathToText(target)) + "\n";
+    out +=
+        std::to_string(rec->rows.size()) + " lines: " + EscapeControls(PathToText(target)) + "\n";
     return kOk;
 }
 

@@ -38,11 +38,12 @@ const char* FailureText(int code) {
     }
 }
 
-int Transform(TransformDirection direction, const std::vector<std::string>& words,
-              std::string& out, std::string& err) {
+int Transform(TransformDirection direction, const std::vector<std::string>& words, std::string& out,
+              std::string& err) {
     const bool unlock = direction == TransformDirection::Unlock;
-    const std::optional<Arguments> args =
-        unlock ? ParseArguments(words, {{"--replace", false}}, err) : ParseArguments(words, {}, err);
+    const std::optional<Arguments> args = unlock
+                                              ? ParseArguments(words, {{"--replace", false}}, err)
+                                              : ParseArguments(words, {}, err);
     if (!args || !ExpectOperands(*args, 1, "FILE", err)) return kUsage;
     const std::string shown = EscapeControls(args->operands[0]);
     const std::filesystem::path path = PathFromText(args->operands[0]);
@@ -88,9 +89,10 @@ int Transform(TransformDirection direction, const std::vector<std::string>& word
     if (unlock && target->InLineForm() && !args->Flag("--replace")) {
         // The copy is packed: the file there would lose its line ends and,
         // in lines of 87 characters, its extended fields for good.
-        err += "줄 형식의 파일이 이미 있어 바꾸지 않습니다 (줄바꿈과 기어, 연료, 자율주행, "
-               "가속페달, 조향 항목이 사라집니다. 바꾸려면 --replace): " +
-               EscapeControls(PathToText(target->path)) + "\n";
+        err +=
+            "줄 형식의 파일이 이미 있어 바꾸지 않습니다 (줄바꿈과 기어, 연료, 자율주행, "
+            "가속페달, 조향 항목이 사라집니다. 바꾸려면 --replace): " +
+            EscapeControls(PathToText(target->path)) + "\n";
         return kRefused;
     }
     const TransformResult result = TransformDataFile(direction, path, listed.fileMode);

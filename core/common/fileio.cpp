@@ -141,12 +141,11 @@ WriteResult OutputFile::Commit() {
         for (std::uintmax_t at = 0;;) {
             const long long n = written.ReadAt(at, block.data(), block.size());
             if (n < 0) {
-            Fail(written.error());
-            return {error_};
-        }
+                Fail(written.error());
+                return {error_};
+            }
             if (n == 0) break;
-            if (int error = fileio_detail::WriteAll(fd_, {block.data(), static_cast<size_t>(n)}))
-                {
+            if (int error = fileio_detail::WriteAll(fd_, {block.data(), static_cast<size_t>(n)})) {
                 Fail(error);
                 return {error_};
             }

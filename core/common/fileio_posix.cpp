@@ -193,7 +193,8 @@ void PendingFile::Discard() {
 // Gives the unnamed file a random name beside the target, which Commit then
 // renames like a named temporary file.
 bool PendingFile::LinkUnnamed() {
-    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::filesystem::path folder = target_.parent_path();
     if (folder.empty()) folder = ".";
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);

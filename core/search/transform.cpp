@@ -161,9 +161,8 @@ TransformResult TransformDataFile(TransformDirection direction,
         // Locking keys on the new name, unlocking on the locked source's:
         // either way the key of the locked file's own upper-cased name, as
         // the loader uses.
-        const unsigned char key = LockKey(direction == TransformDirection::Lock
-                                              ? UpperCp949(target->name)
-                                              : source->upper);
+        const unsigned char key = LockKey(
+            direction == TransformDirection::Lock ? UpperCp949(target->name) : source->upper);
         InputFile input(sourcePath);
         if (!input.isOpen()) {
             result.code = kTransformSourceUnreadable;

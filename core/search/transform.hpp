@@ -39,7 +39,7 @@ std::string TransformTargetName(TransformDirection direction, std::string_view n
 
 struct TransformResult {
     int code = kTransformOtherError;
-    std::string targetName;            // cp949 name of the target on disk, with ".TXT"; empty when refused
+    std::string targetName;  // cp949 name of the target on disk, with ".TXT"; empty when refused
     std::filesystem::path targetPath;  // the file written (or that would have been)
     std::error_code error;             // the system's reason of a failure, when it gave one
 };

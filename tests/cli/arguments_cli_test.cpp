@@ -28,10 +28,9 @@ TEST(CliArguments, HelpInKoreanOnStandardOutput) {
         EXPECT_EQ(r.err, "");
         // Every command with its options, the ten checks with --state and
         // --ref, the folder run's columns and the exit codes.
-        for (const char* part :
-             {"list DIR [--date YYYYMMDD]", "unlock FILE [--replace]", "mappage FILE -o OUT.html",
-              "  10  GPS 위치 오류", "--state K", "--ref V", "c1..c10", "종료 코드:",
-              "2  사용법 오류"})
+        for (const char* part : {"list DIR [--date YYYYMMDD]", "unlock FILE [--replace]",
+                                 "mappage FILE -o OUT.html", "  10  GPS 위치 오류", "--state K",
+                                 "--ref V", "c1..c10", "종료 코드:", "2  사용법 오류"})
             EXPECT_NE(r.out.find(part), std::string::npos) << part;
     }
     // After "--" it is a file's name like any other.
@@ -80,13 +79,16 @@ TEST(CliArguments, NumbersAreWholeDecimalsInTheirRange) {
         int code;
     };
     const Case cases[] = {
-        {"--ref", "abc", 2},  {"--ref", "1e3", 2},   {"--ref", "0x10", 2},
-        {"--ref", "12345678901234567890", 2},         {"--ref", "-5", 2},
-        {"--ref", "+5", 2},   {"--ref", " 5", 2},    {"--ref", "", 2},
-        {"--ref", "10000", 2}, {"--ref", "0050", 0}, {"--ref", "9999", 0},
-        {"--ref", "0", 0},    {"--state", "-1", 2},  {"--state", "6", 2},
-        {"--state", "1.0", 2}, {"--state", "5", 0},  {"--search", "0", 2},
-        {"--search", "11", 2}, {"--search", "4x", 2}, {"--search", "10", 0},
+        {"--ref", "abc", 2},   {"--ref", "1e3", 2},
+        {"--ref", "0x10", 2},  {"--ref", "12345678901234567890", 2},
+        {"--ref", "-5", 2},    {"--ref", "+5", 2},
+        {"--ref", " 5", 2},    {"--ref", "", 2},
+        {"--ref", "10000", 2}, {"--ref", "0050", 0},
+        {"--ref", "9999", 0},  {"--ref", "0", 0},
+        {"--state", "-1", 2},  {"--state", "6", 2},
+        {"--state", "1.0", 2}, {"--state", "5", 0},
+        {"--search", "0", 2},  {"--search", "11", 2},
+        {"--search", "4x", 2}, {"--search", "10", 0},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"check", file.string(), c.option, c.value};

@@ -139,7 +139,8 @@ TEST(CliLock, NamesKeepTheirCaseAndAreEscapedWhenPrinted) {
     const Case cases[] = {
         {"20261210-abcdefgh-s-01-abcdefg.txt", "20261210-abcdefgh-X-01-abcdefg.txt\t0\n"},
 #ifndef _WIN32  // control characters in names
-        {"20261210-a\tb\nc\x1b" "de-S-01-ABC\\EFG.TXT",
+        {"20261210-a\tb\nc\x1b"
+         "de-S-01-ABC\\EFG.TXT",
          "20261210-a\\tb\\nc\\x1bde-X-01-ABC\\\\EFG.TXT\t0\n"},
 #endif
     };
@@ -167,11 +168,17 @@ TEST(CliLock, UnlockLeavesAFileInLineFormUnlessToldToReplaceIt) {
     const std::string lines68 = test::TextFile(MakeHeader(), {MakeRecord(), MakeRecord()});
     const Case cases[] = {
         {"none there", "", {}, 0, "20261210-12345678-S-01-ABCDEFG.TXT\t0\n"},
-        {"packed", test::PackedFile(MakeHeader(), {MakeRecord()}), {}, 0,
+        {"packed",
+         test::PackedFile(MakeHeader(), {MakeRecord()}),
+         {},
+         0,
          "20261210-12345678-S-01-ABCDEFG.TXT\t1\n"},
         {"lines of 87", lines87, {}, 1, ""},
         {"lines of 68", lines68, {}, 1, ""},
-        {"lines of 87, --replace", lines87, {"--replace"}, 0,
+        {"lines of 87, --replace",
+         lines87,
+         {"--replace"},
+         0,
          "20261210-12345678-S-01-ABCDEFG.TXT\t1\n"},
         {"--replace first", lines68, {"--replace"}, 0, "20261210-12345678-S-01-ABCDEFG.TXT\t1\n"},
     };

@@ -73,9 +73,14 @@ TEST(CliOutputs, EveryCommandExitsOneOnAFullStandardOutput) {
                                 test::PackedFile(MakeHeader(), {MakeRecord(), MakeRecord()}));
     const std::string f = file.string(), d = dir.path().string();
     const std::vector<std::vector<std::string>> commands = {
-        {"rows", f},  {"info", f},         {"table", f},
-        {"list", d},  {"check", f, "--search", "1"}, {"check", d, "--all"},
-        {"lock", f},  {"--help"},
+        {"rows", f},
+        {"info", f},
+        {"table", f},
+        {"list", d},
+        {"check", f, "--search", "1"},
+        {"check", d, "--all"},
+        {"lock", f},
+        {"--help"},
     };
     for (const auto& args : commands) {
         std::string line = std::string(ONDAVIA_CLI_BINARY);
@@ -95,14 +100,15 @@ TEST(CliOutputs, EveryCommandExitsOneOnAFullStandardOutput) {
 // Everything written into a FIFO, read by a thread of its own.
 class FifoReader {
   public:
-    explicit FifoReader(const fs::path& fifo) : thread_([this, fifo] {
-        if (FILE* f = std::fopen(fifo.c_str(), "rb")) {
-            char buf[4096];
-            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-                got_.append(buf, n);
-            std::fclose(f);
-        }
-    }) {}
+    explicit FifoReader(const fs::path& fifo)
+        : thread_([this, fifo] {
+              if (FILE* f = std::fopen(fifo.c_str(), "rb")) {
+                  char buf[4096];
+                  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+                      got_.append(buf, n);
+                  std::fclose(f);
+              }
+          }) {}
     std::string Take() {
         thread_.join();
         return got_;
@@ -172,7 +178,9 @@ TEST(CliOutputs, ControlCharactersAreEscapedInNamesAndTextFields) {
     f.gear = std::string("\x1b", 1) + "[";
     f.autonomous = std::string("\0\x01", 2);
     f.accel = "a,\"b";
-    f.steer = "\\\t\x7f" "1";
+    f.steer =
+        "\\\t\x7f"
+        "1";
     const auto file = dir.Write("20261210-12345678-S-01-ABCDEFG.TXT",
                                 test::TextFile(MakeHeader(), {MakeRecord(f)}));
     Result rows = Cli({"rows", file.string()});
@@ -193,7 +201,8 @@ TEST(CliOutputs, ControlCharactersAreEscapedInNamesAndTextFields) {
     fs::copy_file(file, inOdd);
     Result nmea = Cli({"nmea", inOdd.string()});
     EXPECT_EQ(nmea.code, 0) << nmea.err;
-    EXPECT_EQ(nmea.out, "1 lines: " + dir.path().string() + "/a\\tb\\x1b/20261210-12345678-S-01-ABCDEFG.LOG\n");
+    EXPECT_EQ(nmea.out, "1 lines: " + dir.path().string() +
+                            "/a\\tb\\x1b/20261210-12345678-S-01-ABCDEFG.LOG\n");
 #endif
 }
 

@@ -242,7 +242,8 @@ TEST(TransformDataFile, ReplacingAFileOfAnyFormIsReportedAndCanBeAskedBefore) {
         EXPECT_EQ(target->layout, c.layout);
         EXPECT_EQ(target->InLineForm(), c.layout && *c.layout != FileLayout::Packed);
 
-        TransformResult r = TransformDataFile(TransformDirection::Unlock, source, FileLayout::Packed);
+        TransformResult r =
+            TransformDataFile(TransformDirection::Unlock, source, FileLayout::Packed);
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(Read(dir.path() / kPlainS), ExpectedPacked(Records(2)));
     }
@@ -259,8 +260,8 @@ TEST(TransformDataFile, LargeSourcesAcrossReadBlocks) {
         const char* end;
     };
     const Case cases[] = {
-        {4096, FileLayout::Packed, ""},         {4097, FileLayout::Packed, ""},
-        {8195, FileLayout::Packed, ""},         {4096, FileLayout::ExtendedLines, "\r\n"},
+        {4096, FileLayout::Packed, ""},    {4097, FileLayout::Packed, ""},
+        {8195, FileLayout::Packed, ""},    {4096, FileLayout::ExtendedLines, "\r\n"},
         {4095, FileLayout::Lines, "\r\n"},
     };
     for (const Case& c : cases) {
@@ -440,8 +441,8 @@ TEST_F(TransformFailure, AKilledLockLeavesNothingBehind) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to be killed while writing";
-    EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kPlainS, kLockedX,
-                                                          "20261210-12345678-C-01-ABCDEFG.TXT"}));
+    EXPECT_EQ(FilesIn(dir.path()),
+              (std::set<std::string>{kPlainS, kLockedX, "20261210-12345678-C-01-ABCDEFG.TXT"}));
 }
 #endif
 
