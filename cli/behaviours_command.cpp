@@ -68,14 +68,6 @@ std::string RateText(std::optional<double> rate, const char* none) {
     return rate ? Fixed(*rate, 2) : std::string(none);
 }
 
-// A positive whole number written with digits only.
-std::optional<int> ReadLimit(const std::string& text) {
-    if (text.empty() || text.size() > 6 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    return ReadInt32(text);
-}
-
 void AppendQuoted(std::string& csv, std::string_view text) {
     // Always quoted: a reason is text, never a count.
     csv += '"';
@@ -165,9 +157,11 @@ int Folder(const std::string& dir, const std::optional<std::string>& date, const
            const std::optional<std::string>& xlsx, const DrivingSettings& settings,
            std::optional<VehicleClass> given, std::string& out, std::string& err) {
     std::vector<ListedFile> files;
-    if (int code = ListFolder(dir, date, files, err); code != kOk) return code;
+    std::vector<LeftOutFile> leftOut;
+    if (int code = ListFolder(dir, date, files, err, &leftOut); code != kOk) return code;
     const std::vector<FolderBehaviourRow> rows =
-        FindFolderBehaviours(files, CurrentYear(), kFolderWorkers, settings, given);
+        WithLeftOut(FindFolderBehaviours(files, CurrentYear(), kFolderWorkers, settings, given),
+                    files, leftOut);
 
     std::vector<std::string> header;
     std::string csv;
@@ -233,55 +227,43 @@ int Folder(const std::string& dir, const std::optional<std::string>& date, const
     return allLoaded ? kOk : kRefused;
 }
 
-int Behaviours(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    std::optional<std::string> target, cls, limit, date, by, xlsx;
-    bool all = false, summary = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        std::optional<std::string>* value = nullptr;
-        if (args[i] == "--class")
-            value = &cls;
-        else if (args[i] == "--limit")
-            value = &limit;
-        else if (args[i] == "--date")
-            value = &date;
-        else if (args[i] == "--by")
-            value = &by;
-        else if (args[i] == "--xlsx")
-            value = &xlsx;
-        if (value) {
-            if (i + 1 >= args.size() || *value) return kUsage;
-            *value = args[++i];
-        } else if (args[i] == "--all" && !all) {
-            all = true;
-        } else if (args[i] == "--summary" && !summary) {
-            summary = true;
-        } else if (!target) {
-            target = args[i];
-        } else {
-            return kUsage;
-        }
-    }
-    if (!target) return kUsage;
-    if (all ? summary : (date || by || xlsx)) return kUsage;
-    if (by && *by != "file" && *by != "driver" && *by != "vehicle") {
-        err += "--by 는 file, driver, vehicle 중 하나여야 합니다.\n";
-        return kUsage;
-    }
-    if (xlsx && xlsx->empty()) return kUsage;
+int Behaviours(const std::vector<std::string>& words, std::string& out, std::string& err) {
+    const std::optional<Arguments> args = ParseArguments(words,
+                                                         {{"--class", true},
+                                                          {"--limit", true},
+                                                          {"--date", true},
+                                                          {"--by", true},
+                                                          {"--xlsx", true},
+                                                          {"--all", false},
+                                                          {"--summary", false}},
+                                                         err);
+    if (!args) return kUsage;
+    const bool all = args->Flag("--all"), summary = args->Flag("--summary");
+    const std::optional<std::string> cls = args->Value("--class"), limit = args->Value("--limit"),
+                                     date = args->Value("--date"), by = args->Value("--by"),
+                                     xlsx = args->Value("--xlsx");
+    if (!ExpectOperands(*args, 1, all ? "DIR" : "FILE", err)) return kUsage;
+    const std::string& target = args->operands[0];
+    if (all && summary) return UsageError(err, "--summary 은(는) --all 과 함께 쓸 수 없습니다");
+    if (!all && (date || by || xlsx))
+        return UsageError(err, std::string(date ? "--date"
+                                           : by ? "--by"
+                                                : "--xlsx") +
+                                   " 은(는) --all 과 함께만 쓸 수 있습니다");
+    if (by && *by != "file" && *by != "driver" && *by != "vehicle")
+        return UsageError(err, "--by 는 file, driver, vehicle 중 하나여야 합니다");
+    if (xlsx && xlsx->empty()) return UsageError(err, "옵션 --xlsx 에 값이 없습니다");
     std::optional<VehicleClass> given;
     if (cls) {
         if (*cls == "taxi" || *cls == "bus" || *cls == "truck") given = VehicleClassFromText(*cls);
-        if (!given) {
-            err += "--class 는 taxi, bus, truck 중 하나여야 합니다.\n";
-            return kUsage;
-        }
+        if (!given) return UsageError(err, "--class 는 taxi, bus, truck 중 하나여야 합니다");
     }
     const ThresholdKey& limitKey = ThresholdTable()[static_cast<size_t>(Threshold::SpeedLimit)];
-    std::optional<int> limitValue = limit ? ReadLimit(*limit) : std::nullopt;
-    if (limit && (!limitValue || *limitValue < limitKey.min || *limitValue > limitKey.max)) {
-        err += "--limit 은 " + std::to_string(limitKey.min) + "에서 " +
-               std::to_string(limitKey.max) + " 사이의 정수(km/h)여야 합니다.\n";
-        return kUsage;
+    std::optional<int> limitValue;
+    if (limit) {
+        limitValue = ReadNumberOption("--limit", *limit, static_cast<int>(limitKey.min),
+                                      static_cast<int>(limitKey.max), err);
+        if (!limitValue) return kUsage;
     }
 
     std::vector<std::string> problems;
@@ -290,9 +272,9 @@ int Behaviours(const std::vector<std::string>& args, std::string& out, std::stri
         err += p + "\n";
     if (limitValue) settings.thresholds.Set(Threshold::SpeedLimit, *limitValue);
 
-    if (all) return Folder(*target, date, by.value_or("file"), xlsx, settings, given, out, err);
+    if (all) return Folder(target, date, by.value_or("file"), xlsx, settings, given, out, err);
 
-    std::optional<Recording> rec = OpenFile(*target, err);
+    std::optional<Recording> rec = OpenFile(target, err);
     if (!rec) return kRefused;
     const DrivingReport report =
         FindBehaviours(rec->rows, ClassOfRecording(*rec, settings, given), settings.thresholds);

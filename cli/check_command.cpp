@@ -2,6 +2,8 @@
 // One "hit <record index>" line per counted record, then the summary.
 // ondavia-cli check DIR --all [--date YYYYMMDD] [--xlsx OUT.xlsx]
 // The ten checks with the window's defaults on every listed file, as CSV.
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "command_table.hpp"
@@ -22,8 +24,10 @@ constexpr int kFolderWorkers = 2;
 int CheckFolder(const std::string& dir, const std::optional<std::string>& date,
                 const std::optional<std::string>& xlsx, std::string& out, std::string& err) {
     std::vector<ListedFile> files;
-    if (int code = ListFolder(dir, date, files, err); code != kOk) return code;
-    const std::vector<FolderCheckRow> rows = CheckFiles(files, CurrentYear(), kFolderWorkers);
+    std::vector<LeftOutFile> leftOut;
+    if (int code = ListFolder(dir, date, files, err, &leftOut); code != kOk) return code;
+    const std::vector<FolderCheckRow> rows =
+        WithLeftOut(CheckFiles(files, CurrentYear(), kFolderWorkers), files, leftOut);
 
     std::vector<std::string> header{"file", "records"};
     for (int k = 1; k <= kSearchKindCount; ++k)
@@ -37,7 +41,7 @@ int CheckFolder(const std::string& dir, const std::optional<std::string>& date,
     for (const FolderCheckRow& r : rows) {
         // One file, one line, as the list prints it.
         const std::string name = EscapeControls(r.name);
-        AppendCsvField(csv, name);
+        AppendCsvField(csv, r.name);
         std::vector<WorkbookCell> cells{WorkbookCell::Text(name)};
         if (!r.loaded) {
             allLoaded = false;
@@ -60,7 +64,6 @@ int CheckFolder(const std::string& dir, const std::optional<std::string>& date,
         table.push_back(std::move(cells));
     }
     if (xlsx) {
-        if (xlsx->empty()) return kUsage;
         WorkbookResult written = WriteTableWorkbook(*xlsx, "check", header, table);
         if (!written.ok()) {
             err +=
@@ -73,56 +76,51 @@ int CheckFolder(const std::string& dir, const std::optional<std::string>& date,
     return allLoaded ? kOk : kRefused;
 }
 
-int Check(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    std::optional<std::string> file, search, state, ref, date, xlsx;
-    bool all = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        std::optional<std::string>* target = nullptr;
-        if (args[i] == "--search")
-            target = &search;
-        else if (args[i] == "--state")
-            target = &state;
-        else if (args[i] == "--ref")
-            target = &ref;
-        else if (args[i] == "--date")
-            target = &date;
-        else if (args[i] == "--xlsx")
-            target = &xlsx;
-        if (target) {
-            if (i + 1 >= args.size() || *target) return kUsage;
-            *target = args[++i];
-        } else if (args[i] == "--all" && !all) {
-            all = true;
-        } else if (!file) {
-            file = args[i];
-        } else {
-            return kUsage;
-        }
-    }
-    if (all) {
+int Check(const std::vector<std::string>& words, std::string& out, std::string& err) {
+    const std::optional<Arguments> args = ParseArguments(words,
+                                                         {{"--search", true},
+                                                          {"--state", true},
+                                                          {"--ref", true},
+                                                          {"--date", true},
+                                                          {"--xlsx", true},
+                                                          {"--all", false}},
+                                                         err);
+    if (!args) return kUsage;
+    const std::optional<std::string> search = args->Value("--search"),
+                                     state = args->Value("--state"), ref = args->Value("--ref"),
+                                     date = args->Value("--date"), xlsx = args->Value("--xlsx");
+    if (args->Flag("--all")) {
+        if (!ExpectOperands(*args, 1, "DIR", err)) return kUsage;
         // The folder run takes the window's defaults and nothing else.
-        if (!file || search || state || ref) return kUsage;
-        return CheckFolder(*file, date, xlsx, out, err);
+        for (const char* option : {"--search", "--state", "--ref"})
+            if (args->Value(option))
+                return UsageError(err,
+                                  std::string(option) + " 은(는) --all 과 함께 쓸 수 없습니다");
+        if (xlsx && xlsx->empty()) return UsageError(err, "옵션 --xlsx 에 값이 없습니다");
+        return CheckFolder(args->operands[0], date, xlsx, out, err);
     }
-    if (date || xlsx) return kUsage;
-    auto n = search ? ReadInt32(*search) : std::nullopt;
-    if (!file || !n || *n < 1 || *n > 10) {
-        err += "검색 번호는 1에서 10 사이여야 합니다.\n";
-        return kUsage;
-    }
+    if (date || xlsx)
+        return UsageError(err, std::string(date ? "--date" : "--xlsx") +
+                                   " 은(는) --all 과 함께만 쓸 수 있습니다");
+    if (!ExpectOperands(*args, 1, "FILE", err)) return kUsage;
+    if (!search) return UsageError(err, "검색 번호(--search N)가 없습니다");
+    const std::optional<int> n = ReadNumberOption("--search", *search, 1, kSearchKindCount, err);
+    if (!n) return kUsage;
     const auto kind = static_cast<SearchKind>(*n);
     SearchOptions options = DefaultSearchOptions(kind);
     if (state) {
-        auto k = ReadInt32(*state);
-        if (!k || *k < 0 || *k > 5) {
-            err += "상태 선택은 0에서 5 사이여야 합니다.\n";
-            return kUsage;
-        }
+        const std::optional<int> k = ReadNumberOption("--state", *state, 0, 5, err);
+        if (!k) return kUsage;
         options.stateChoice = *k;
     }
-    if (ref) options.reference = *ref;
+    if (ref) {
+        // The window's field takes up to four digits.
+        const std::optional<int> v = ReadNumberOption("--ref", *ref, 0, 9999, err);
+        if (!v) return kUsage;
+        options.reference = std::to_string(*v);
+    }
 
-    auto rec = OpenFile(*file, err);
+    auto rec = OpenFile(args->operands[0], err);
     if (!rec) return kRefused;
     SearchRun run = RunSearch(rec->rows, kind, options);
     for (const SearchHit& h : run.hits)

@@ -2,9 +2,13 @@
 // one touches nothing else.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,17 +29,91 @@ struct CommandRegistration {
     }
 };
 
+// The options a command takes: a name ("-o", "--date") and whether a value
+// follows it.
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+};
+
+// A command's words after its name: operands (files, folders) in order, and
+// the options given.
+struct Arguments {
+    std::vector<std::string> operands;
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+
+    std::optional<std::string> Value(const std::string& name) const;
+    bool Flag(const std::string& name) const { return flags.count(name) != 0; }
+};
+
+// Splits args (args[0] is the command) into options and operands. A word
+// that begins with "-" (other than "-" itself) is an option; "--" ends the
+// options, and every word after it is an operand, so a file whose name
+// begins with "-" is given after "--" to every command alike. The word after
+// an option that takes a value is its value, whatever it looks like. An
+// unknown or repeated option, or one without its value, is a usage error:
+// nullopt, with what was wrong in err.
+std::optional<Arguments> ParseArguments(const std::vector<std::string>& args,
+                                        std::initializer_list<OptionSpec> options,
+                                        std::string& err);
+
+// Exactly count operands, named what ("FILE", "DIR") in the message when
+// missing; false, with what was wrong in err, otherwise.
+bool ExpectOperands(const Arguments& args, size_t count, const char* what, std::string& err);
+
+// A whole decimal number from min to max, digits only (no sign, blanks,
+// exponent or hex); nullopt, with the option, the value and the range
+// named in err, otherwise.
+std::optional<int> ReadNumberOption(const std::string& option, const std::string& text, int min,
+                                    int max, std::string& err);
+
+// A usage error: what was wrong, on a line of its own, into err. Returns kUsage.
+int UsageError(std::string& err, const std::string& what);
+
 // Takes a file as the file list would, then validates and loads it; on
 // refusal the reason goes to err.
 std::optional<Recording> OpenFile(const std::string& path, std::string& err);
 
 // The files the file list shows for a folder (a work date of eight digits
-// when given). kUsage for a bad date, kRefused when the folder cannot be
+// when given), and, when leftOut is given, the files with a data file's name
+// it leaves out. kUsage for a bad date, kRefused when the folder cannot be
 // listed; the reason goes to err.
 int ListFolder(const std::string& dir, const std::optional<std::string>& date,
-               std::vector<ListedFile>& files, std::string& err);
+               std::vector<ListedFile>& files, std::string& err,
+               std::vector<LeftOutFile>* leftOut = nullptr);
 
-// Appends a CSV field, quoted when it holds a comma, a quote or a line break.
+// The rows of a folder run over the listed files, and a refused row (its
+// name and reason set) for each file the list leaves out, in the list's order.
+template <class Row>
+std::vector<Row> WithLeftOut(std::vector<Row> checked, const std::vector<ListedFile>& files,
+                             const std::vector<LeftOutFile>& leftOut) {
+    struct Keyed {
+        const std::string* name;
+        const std::filesystem::path* path;
+        Row row;
+    };
+    std::vector<Keyed> all;
+    for (size_t i = 0; i < checked.size(); ++i)
+        all.push_back({&files[i].name, &files[i].path, std::move(checked[i])});
+    for (const LeftOutFile& f : leftOut) {
+        Row row;
+        row.name = f.displayName;
+        row.reason = f.reason;
+        all.push_back({&f.name, &f.path, std::move(row)});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Keyed& a, const Keyed& b) {
+        return *a.name != *b.name ? *a.name < *b.name : *a.path < *b.path;
+    });
+    std::vector<Row> rows;
+    rows.reserve(all.size());
+    for (Keyed& k : all)
+        rows.push_back(std::move(k.row));
+    return rows;
+}
+
+// Appends a CSV field, control characters escaped as file names are (so a
+// field is always on one line), quoted when it holds a comma or a quote.
 void AppendCsvField(std::string& out, std::string_view s);
 
 // Writes the output file named with -o (see WriteOutputFile). On failure err

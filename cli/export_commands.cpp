@@ -8,6 +8,7 @@
 #include "commands.hpp"
 #include "common/datetime.hpp"
 #include "common/fileio.hpp"
+#include "common/text.hpp"
 #include "output/gpxtrack.hpp"
 #include "output/nmealog.hpp"
 #include "output/xlsxexport.hpp"
@@ -20,27 +21,26 @@ struct ExportArgs {
     std::optional<std::string> output;
 };
 
-// FILE and an optional "-o OUT"; nullopt on anything else.
-std::optional<ExportArgs> ParseExportArgs(const std::vector<std::string>& args) {
-    ExportArgs parsed;
-    bool haveFile = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "-o") {
-            if (i + 1 >= args.size() || parsed.output || args[i + 1].empty()) return std::nullopt;
-            parsed.output = args[++i];
-        } else if (!haveFile && !args[i].starts_with("-")) {
-            parsed.file = args[i];
-            haveFile = true;
-        } else {
-            return std::nullopt;
-        }
+// FILE and an optional "-o OUT"; nullopt, with what was wrong in err, on
+// anything else.
+std::optional<ExportArgs> ParseExportArgs(const std::vector<std::string>& words, bool needOutput,
+                                          std::string& err) {
+    const std::optional<Arguments> args = ParseArguments(words, {{"-o", true}}, err);
+    if (!args || !ExpectOperands(*args, 1, "FILE", err)) return std::nullopt;
+    ExportArgs parsed{args->operands[0], args->Value("-o")};
+    if (parsed.output && parsed.output->empty()) {
+        UsageError(err, "옵션 -o 에 값이 없습니다");
+        return std::nullopt;
     }
-    if (!haveFile) return std::nullopt;
+    if (needOutput && !parsed.output) {
+        UsageError(err, "출력 파일(-o OUT)이 없습니다");
+        return std::nullopt;
+    }
     return parsed;
 }
 
 int Nmea(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    std::optional<ExportArgs> a = ParseExportArgs(args);
+    std::optional<ExportArgs> a = ParseExportArgs(args, false, err);
     if (!a) return kUsage;
     std::optional<Recording> rec = OpenFile(a->file, err);
     if (!rec) return kRefused;
@@ -48,23 +48,25 @@ int Nmea(const std::vector<std::string>& args, std::string& out, std::string& er
         a->output ? PathFromText(*a->output)
                   : GpsLogPath(PathFromText(a->file).parent_path(), ListNameOf(rec->upperName));
     if (!WriteGpsLog(target, rec->rows, CurrentYear())) {
-        err += "작업중 오류가 발생하여 작업을 중지합니다!!!  \n(" + PathToText(target) + ")\n";
+        err += "작업중 오류가 발생하여 작업을 중지합니다!!!  \n(" +
+               EscapeControls(PathToText(target)) + ")\n";
         return kRefused;
     }
-    out += std::to_string(rec->rows.size()) + " lines: " + PathToText(target) + "\n";
+    out +=
+        std::to_string(rec->rows.size()) + " lines: " + EscapeControls(PathToText(target)) + "\n";
     return kOk;
 }
 
 int Xlsx(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    std::optional<ExportArgs> a = ParseExportArgs(args);
-    if (!a || !a->output) return kUsage;
+    std::optional<ExportArgs> a = ParseExportArgs(args, true, err);
+    if (!a) return kUsage;
     std::optional<Recording> rec = OpenFile(a->file, err);
     if (!rec) return kRefused;
     WorkbookOptions options;
     options.title = ListNameOf(rec->upperName);
     WorkbookResult r = WriteWorkbook(PathFromText(*a->output), rec->rows, options);
     if (!r.ok()) {
-        err += "데이터 저장 오류 !!! - " + r.message + "\n";
+        err += "데이터 저장 오류 !!! - " + r.message + ": " + EscapeControls(*a->output) + "\n";
         return kRefused;
     }
     out += std::to_string(rec->rows.size()) + " records, " + std::to_string(r.sheets) +
@@ -73,8 +75,8 @@ int Xlsx(const std::vector<std::string>& args, std::string& out, std::string& er
 }
 
 int Gpx(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    std::optional<ExportArgs> a = ParseExportArgs(args);
-    if (!a || !a->output) return kUsage;
+    std::optional<ExportArgs> a = ParseExportArgs(args, true, err);
+    if (!a) return kUsage;
     std::optional<Recording> rec = OpenFile(a->file, err);
     if (!rec) return kRefused;
     GpxText gpx = GpxTrackText(rec->rows, ListNameOf(rec->upperName), CurrentYear());
@@ -82,10 +84,7 @@ int Gpx(const std::vector<std::string>& args, std::string& out, std::string& err
         err += "위치 데이터가 없습니다!\n";
         return kRefused;
     }
-    if (!ReplaceFileAtomically(*a->output, gpx.text)) {
-        err += "파일을 저장할 수 없습니다: " + *a->output + "\n";
-        return kRefused;
-    }
+    if (!WriteOutput(*a->output, gpx.text, "파일을 저장할 수 없습니다", err)) return kRefused;
     out += std::to_string(gpx.points) + " points\n";
     return kOk;
 }

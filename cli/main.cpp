@@ -12,10 +12,9 @@ int RunWith(const std::vector<std::string>& args) {
     // rewritten by the system on the way out.
     ondavia::UseBinaryStandardStreams();
     std::string out, err;
-    int code = ondavia::cli::Run(args, out, err);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fwrite(err.data(), 1, err.size(), stderr);
-    return code;
+    const int code = ondavia::cli::Run(args, out, err);
+    // An output that did not arrive whole is a failure, never exit 0.
+    return ondavia::cli::WriteOutputs(code, out, err, stdout, stderr);
 }
 
 }  // namespace

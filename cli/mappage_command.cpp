@@ -11,27 +11,20 @@
 namespace ondavia::cli {
 namespace {
 
-int MapPage(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    std::optional<std::string> file, output, tileUrl;
+int MapPage(const std::vector<std::string>& words, std::string& out, std::string& err) {
+    const std::optional<Arguments> args = ParseArguments(
+        words, {{"-o", true}, {"--no-car-track", false}, {"--osm", false}, {"--tile-url", true}},
+        err);
+    if (!args || !ExpectOperands(*args, 1, "FILE", err)) return kUsage;
     MapPageOptions options;
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "-o") {
-            if (i + 1 >= args.size() || output) return kUsage;
-            output = args[++i];
-        } else if (args[i] == "--no-car-track") {
-            options.noCarTrack = true;
-        } else if (args[i] == "--osm") {
-            options.keyless = true;
-        } else if (args[i] == "--tile-url") {
-            if (i + 1 >= args.size() || tileUrl) return kUsage;
-            tileUrl = args[++i];
-        } else if (!file && !args[i].starts_with("-")) {
-            file = args[i];
-        } else {
-            return kUsage;
-        }
-    }
-    if (!file || !output || output->empty() || (tileUrl && !options.keyless)) return kUsage;
+    options.noCarTrack = args->Flag("--no-car-track");
+    options.keyless = args->Flag("--osm");
+    const std::optional<std::string> output = args->Value("-o"),
+                                     tileUrl = args->Value("--tile-url");
+    const std::string& file = args->operands[0];
+    if (!output || output->empty()) return UsageError(err, "출력 파일(-o OUT.html)이 없습니다");
+    if (tileUrl && !options.keyless)
+        return UsageError(err, "--tile-url 은(는) --osm 과 함께만 쓸 수 있습니다");
     if (tileUrl) options.tileUrl = *tileUrl;
     if (options.keyless) {
         std::error_code ec;
@@ -46,7 +39,7 @@ int MapPage(const std::vector<std::string>& args, std::string& out, std::string&
         options.leafletStyle = std::move(leaflet->style);
     }
 
-    std::optional<Recording> rec = OpenFile(*file, err);
+    std::optional<Recording> rec = OpenFile(file, err);
     if (!rec) return kRefused;
     const RoutePointTexts points = RoutePoints(rec->rows);
     if (points.empty()) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,7 +90,8 @@ struct WriteResult {
 // untouched when anything fails. A symbolic link is followed and its target
 // replaced. A path that exists and is not a regular file (a device such as
 // /dev/null, a pipe) is written straight to. Every write, flush and close
-// error is reported.
+// error is reported. Every output the program writes where the user says
+// goes through here or through OutputFile.
 WriteResult WriteOutputFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The whole of a file, telling why not: error is the system's reason (no_such_file_or_directory
@@ -102,16 +104,23 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
 // is removed. A replaced file keeps its permissions; a new one gets the
 // usual ones (0666 less the umask). A target that is a symbolic link is
 // replaced by the file, not followed.
+//
+// Unnamed asks for a file without a name while it is written, where the
+// system offers one (Linux's O_TMPFILE): it is linked into the folder only
+// at Commit, so a process killed half way leaves nothing behind. Elsewhere,
+// and on file systems without it, the named temporary file is used.
 class PendingFile {
   public:
-    explicit PendingFile(std::filesystem::path target);
+    enum class Temporary { Named, Unnamed };
+    explicit PendingFile(std::filesystem::path target, Temporary kind = Temporary::Named);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
     // False when the temporary file could not be made; error() says why.
     bool ok() const { return fd_ >= 0 || handedOver_; }
-    // For writers that need the file by name or descriptor.
+    // For writers that need the file by name or descriptor. An unnamed file
+    // has no name: its TemporaryPath is empty.
     const std::filesystem::path& TemporaryPath() const { return temp_; }
     int Descriptor() const { return fd_; }
     const std::error_code& error() const { return error_; }
@@ -129,12 +138,52 @@ class PendingFile {
   private:
     bool Fail(int err);
     void Discard();
+    bool LinkUnnamed();
 
     std::filesystem::path target_;
     std::filesystem::path temp_;
     int fd_ = -1;
+    bool unnamed_ = false;
     bool handedOver_ = false;
     std::error_code error_;
+};
+
+// An output file the user named, written in pieces or by a writer that
+// opens it by name (a library); written as WriteOutputFile writes. A
+// symbolic link is followed; a regular (or new) file is written to an unnamed
+// or exclusive temporary file beside it that Commit renames over it; a path
+// that is not a regular file (a device, a pipe) gets the bytes straight, or,
+// for a writer by name, a private temporary file that Commit copies across.
+// Nothing is replaced unless Commit succeeds.
+class OutputFile {
+  public:
+    explicit OutputFile(const std::filesystem::path& path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // False once anything failed; error() says why (an errno value).
+    bool ok() const { return error_ == 0; }
+    int error() const { return error_; }
+
+    bool Write(std::string_view bytes);
+    // The name a writer by name writes to, instead of Write; empty when it
+    // cannot be made (see error()). Call it once, before Commit.
+    std::filesystem::path WriterPath();
+    // Puts the bytes in place: renames, or copies a writer's file into a
+    // device or pipe, or closes the device or pipe written straight to.
+    WriteResult Commit();
+
+  private:
+    bool Fail(int err);
+    bool Start();
+
+    std::filesystem::path path_;  // the links followed
+    bool straight_ = false;       // not a regular file: written straight to
+    int fd_ = -1;                 // the device or pipe written straight to
+    std::unique_ptr<PendingFile> pending_;
+    std::filesystem::path writerPath_;
+    int error_ = 0;
 };
 
 // Writes through a PendingFile. The target is untouched when anything fails;

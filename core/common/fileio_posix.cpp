@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <random>
 #include <string>
+
+#include "fileio_internal.hpp"
 
 namespace ondavia {
 
@@ -142,9 +145,26 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-PendingFile::PendingFile(std::filesystem::path target) : target_(std::move(target)) {
+PendingFile::PendingFile(std::filesystem::path target, Temporary kind)
+    : target_(std::move(target)) {
     std::filesystem::path folder = target_.parent_path();
     if (folder.empty()) folder = ".";
+#if defined(__linux__) && defined(O_TMPFILE)
+    if (kind == Temporary::Unnamed) {
+        // Linked in by its descriptor's name under /proc at Commit; without
+        // /proc (or on a file system without unnamed files) the named file
+        // below is used.
+        fd_ = ::access("/proc/self/fd", X_OK) == 0
+                  ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                  : -1;
+        if (fd_ >= 0) {
+            unnamed_ = true;
+            return;
+        }
+    }
+#else
+    (void)kind;
+#endif
     std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
     // mkostemp creates with O_EXCL under a random name: an existing file or
     // link of that name makes it try another name, never open it.
@@ -165,8 +185,34 @@ void PendingFile::HandOver() {}
 void PendingFile::Discard() {
     if (fd_ < 0) return;
     ::close(fd_);
-    ::unlink(temp_.c_str());
+    // An unnamed file goes with its descriptor.
+    if (!unnamed_) ::unlink(temp_.c_str());
     fd_ = -1;
+}
+
+// Gives the unnamed file a random name beside the target, which Commit then
+// renames like a named temporary file.
+bool PendingFile::LinkUnnamed() {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::filesystem::path folder = target_.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    std::random_device device;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix(6, 'A');
+        for (char& c : suffix)
+            c = kChars[device() % (sizeof kChars - 1)];
+        const std::filesystem::path candidate =
+            folder / ("." + target_.filename().string() + "." + suffix);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp_ = candidate;
+            unnamed_ = false;
+            return true;
+        }
+        if (errno != EEXIST) return Fail(errno);
+    }
+    return Fail(EEXIST);
 }
 
 bool PendingFile::Fail(int err) {
@@ -203,6 +249,7 @@ bool PendingFile::Commit() {
     } else if (::fchmod(fd_, 0666 & ~CurrentUmask()) != 0) {
         return Fail(errno);
     }
+    if (unnamed_ && !LinkUnnamed()) return false;
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
@@ -238,7 +285,7 @@ std::optional<std::filesystem::path> PrivateFolder(const std::filesystem::path& 
 
 // ---- output files the user names ----------------------------------------------
 
-namespace {
+namespace fileio_detail {
 
 int WriteAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
@@ -255,8 +302,6 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-// The path a chain of symbolic links ends at; the last one need not exist.
-// Sets error to ELOOP on a loop, or to the lstat failure.
 std::filesystem::path FollowLinks(std::filesystem::path path, int& error) {
     error = 0;
     for (int hops = 0; hops < 40; ++hops) {
@@ -280,32 +325,26 @@ std::filesystem::path FollowLinks(std::filesystem::path path, int& error) {
     return path;
 }
 
-// Straight into something that is not a regular file: a device or a pipe.
-int WriteInPlace(const std::filesystem::path& path, std::string_view bytes) {
+bool IsOtherThanRegular(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+int OpenStraight(const std::filesystem::path& path, int& error) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return errno;
-    int error = WriteAll(fd, bytes);
+    error = fd < 0 ? errno : 0;
+    return fd;
+}
+
+int CloseStraight(int fd) {
+    int error = 0;
     // Devices and pipes that keep nothing cannot be flushed; that is no error.
-    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
-        error = errno;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) error = errno;
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     return error;
 }
 
-}  // namespace
-
-WriteResult WriteOutputFile(const std::filesystem::path& requested, std::string_view bytes) {
-    if (requested.empty()) return {ENOENT};
-    int error = 0;
-    const std::filesystem::path path = FollowLinks(requested, error);
-    if (error) return {error};
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && !S_ISREG(old.st_mode))
-        return {WriteInPlace(path, bytes)};
-    PendingFile file(path);
-    if (file.Write(bytes) && file.Commit()) return {};
-    return {file.error().value() != 0 ? file.error().value() : EIO};
-}
+}  // namespace fileio_detail
 
 void PrepareForFilling([[maybe_unused]] void* data, [[maybe_unused]] size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

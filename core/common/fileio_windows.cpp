@@ -22,6 +22,8 @@
 #include <random>
 #include <string>
 
+#include "fileio_internal.hpp"
+
 namespace ondavia {
 
 namespace {
@@ -89,6 +91,10 @@ std::wstring RandomSuffix() {
     return suffix;
 }
 
+}  // namespace
+
+namespace fileio_detail {
+
 int WriteAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     size_t left = bytes.size();
@@ -102,7 +108,9 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-}  // namespace
+}  // namespace fileio_detail
+
+using fileio_detail::WriteAll;
 
 // ---- names ----------------------------------------------------------------------
 
@@ -221,7 +229,9 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
 
 // ---- writing ------------------------------------------------------------------
 
-PendingFile::PendingFile(std::filesystem::path target) : target_(std::move(target)) {
+// Windows has no unnamed files: the named temporary file serves both kinds.
+PendingFile::PendingFile(std::filesystem::path target, Temporary /*kind*/)
+    : target_(std::move(target)) {
     std::filesystem::path folder = target_.parent_path();
     if (folder.empty()) folder = L".";
     const std::wstring stem = L"." + target_.filename().native() + L".";
@@ -323,31 +333,46 @@ std::optional<std::filesystem::path> PrivateFolder(const std::filesystem::path& 
 
 // ---- output files the user names ----------------------------------------------
 
-WriteResult WriteOutputFile(const std::filesystem::path& requested, std::string_view bytes) {
-    if (requested.empty()) return {ENOENT};
-    // A symbolic link is followed, so that its target is the file replaced.
-    std::filesystem::path path = requested;
+namespace fileio_detail {
+
+std::filesystem::path FollowLinks(std::filesystem::path path, int& error) {
+    error = 0;
     std::error_code ec;
     for (int hops = 0; std::filesystem::is_symlink(path, ec); ++hops) {
-        if (hops == 40) return {ELOOP};
+        if (hops == 40) {
+            error = ELOOP;
+            return path;
+        }
         std::filesystem::path next = std::filesystem::read_symlink(path, ec);
-        if (ec) return {ec.default_error_condition().value()};
+        if (ec) {
+            error = ec.default_error_condition().value();
+            return path;
+        }
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
-    struct _stat64 st {};
-    if (::_wstat64(path.c_str(), &st) == 0 && !IsRegular(st)) {
-        if ((st.st_mode & _S_IFMT) == _S_IFDIR) return {EISDIR};
-        // A device (NUL, a printer port) is written straight to.
-        int fd = ::_wopen(path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
-        if (fd < 0) return {errno};
-        int error = WriteAll(fd, bytes);
-        if (::_close(fd) != 0 && error == 0) error = errno;
-        return {error};
-    }
-    PendingFile file(path);
-    if (file.Write(bytes) && file.Commit()) return {};
-    return {file.error().value() != 0 ? file.error().value() : EIO};
+    return path;
 }
+
+bool IsOtherThanRegular(const std::filesystem::path& path) {
+    struct _stat64 st {};
+    return ::_wstat64(path.c_str(), &st) == 0 && !IsRegular(st);
+}
+
+int OpenStraight(const std::filesystem::path& path, int& error) {
+    struct _stat64 st {};
+    if (::_wstat64(path.c_str(), &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFDIR) {
+        error = EISDIR;
+        return -1;
+    }
+    // A device (NUL, a printer port) is written straight to.
+    int fd = ::_wopen(path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+    error = fd < 0 ? errno : 0;
+    return fd;
+}
+
+int CloseStraight(int fd) { return ::_close(fd) != 0 ? errno : 0; }
+
+}  // namespace fileio_detail
 
 void PrepareForFilling(void*, size_t) {}
 

@@ -7,6 +7,7 @@
 #include "common/text.hpp"
 #include "filename.hpp"
 #include "layout.hpp"
+#include "opendatafile.hpp"
 
 namespace ondavia {
 
@@ -49,7 +50,31 @@ std::vector<ListedFile> ListDataFiles(const std::filesystem::path& folder,
 std::vector<ListedFile> ListDataFiles(const std::filesystem::path& folder,
                                       const std::optional<std::string>& workDate, int pivotYear,
                                       std::error_code& ec) {
+    std::vector<LeftOutFile> ignored;
+    return ListDataFiles(folder, workDate, pivotYear, ec, ignored);
+}
+
+namespace {
+
+LeftOutFile LeftOut(const std::filesystem::path& path, const DataFileName& name, int pivotYear) {
+    LeftOutFile out;
+    out.path = path;
+    out.name = name.upperName.substr(0, name.upperName.size() - 4);
+    out.displayName = Cp949ToUtf8(out.name);
+    // The reason opening it gives, so that every command says the same.
+    const OpenedFile opened = OpenDataFile(path, pivotYear);
+    out.reason = opened.ok() ? std::string("운행기록 파일 형식이 아닙니다") : opened.message;
+    if (!opened.detail.empty()) out.reason += " (" + opened.detail + ")";
+    return out;
+}
+
+}  // namespace
+
+std::vector<ListedFile> ListDataFiles(const std::filesystem::path& folder,
+                                      const std::optional<std::string>& workDate, int pivotYear,
+                                      std::error_code& ec, std::vector<LeftOutFile>& leftOut) {
     std::vector<ListedFile> rows;
+    leftOut.clear();
     ec.clear();
     std::filesystem::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
@@ -60,12 +85,19 @@ std::vector<ListedFile> ListDataFiles(const std::filesystem::path& folder,
         std::error_code typeEc;
         if (!it->is_regular_file(typeEc)) continue;
         ListedFile entry;
-        if (ExamineDataFile(it->path(), pivotYear, entry) == ListingRefusal::None)
+        const ListingRefusal refusal = ExamineDataFile(it->path(), pivotYear, entry);
+        if (refusal == ListingRefusal::None) {
             rows.push_back(std::move(entry));
+        } else if (refusal == ListingRefusal::UnknownLayout) {
+            if (auto name = DataFileNameOf(it->path(), pivotYear))
+                leftOut.push_back(LeftOut(it->path(), *name, pivotYear));
+        }
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const ListedFile& a, const ListedFile& b) {
+    auto byName = [](const auto& a, const auto& b) {
         return a.name != b.name ? a.name < b.name : a.path < b.path;
-    });
+    };
+    std::stable_sort(rows.begin(), rows.end(), byName);
+    std::stable_sort(leftOut.begin(), leftOut.end(), byName);
     return rows;
 }
 

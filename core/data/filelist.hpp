@@ -48,6 +48,20 @@ std::vector<ListedFile> ListDataFiles(const std::filesystem::path& folder,
                                       const std::optional<std::string>& workDate, int pivotYear,
                                       std::error_code& error);
 
+// A file with a data file's name that the list leaves out because its layout
+// fails the checks (or it cannot be read), with the reason: the text opening
+// it would show (UTF-8, one line, control characters escaped).
+struct LeftOutFile {
+    std::filesystem::path path;
+    std::string name;         // upper-case cp949 name without ".TXT"
+    std::string displayName;  // the same as UTF-8
+    std::string reason;
+};
+// The same, and the files left out, sorted like the list.
+std::vector<ListedFile> ListDataFiles(const std::filesystem::path& folder,
+                                      const std::optional<std::string>& workDate, int pivotYear,
+                                      std::error_code& error, std::vector<LeftOutFile>& leftOut);
+
 // Binary search of the sorted list for a name without ".TXT"; -1 when absent.
 int FindFileRow(const std::vector<ListedFile>& rows, std::string_view name);
 

@@ -503,13 +503,12 @@ WriteResult WritePage(const std::filesystem::path& path, const MapPageOptions& o
                       std::string_view markerContent, const Route& points) {
     if (points.empty()) return {EINVAL};
     // Written as it is built, to a new file renamed over the page.
-    PendingFile file(path);
-    if (!file.ok()) return {file.error().value() != 0 ? file.error().value() : EIO};
+    OutputFile file(path);
     Lines page(PageBytes(options, markerContent, points),
                [&file](std::string_view piece) { return file.Write(piece); });
     MapPage(options, markerContent, points, page);
-    if (page.Finish() && file.Commit()) return {};
-    return {file.error().value() != 0 ? file.error().value() : EIO};
+    if (!page.Finish() && file.ok()) return {EIO};
+    return file.Commit();
 }
 
 }  // namespace

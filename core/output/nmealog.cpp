@@ -50,7 +50,7 @@ std::string GpsLogText(const GridRows& rows, int pivotYear, const ExportProgress
 
 bool WriteGpsLog(const std::filesystem::path& path, const GridRows& rows, int pivotYear,
                  const ExportProgress& progress) {
-    return ReplaceFileAtomically(path, GpsLogText(rows, pivotYear, progress));
+    return WriteOutputFile(path, GpsLogText(rows, pivotYear, progress)).ok();
 }
 
 std::string ListNameOf(std::string_view upperName) {

@@ -18,6 +18,11 @@ std::string ReportFileName(std::string_view path) {
 }
 
 std::optional<std::int64_t> ParseTimeOfDay(std::string_view text) {
+    // "hh:nn" is the start of that minute.
+    if (text.size() == 5) {
+        const std::string whole = std::string(text) + ":00";
+        return ParseTimeOfDay(whole);
+    }
     if (text.size() != 8 && text.size() != 11) return std::nullopt;
     auto digits = [&](size_t at) -> int {
         const char a = text[at], b = text[at + 1];

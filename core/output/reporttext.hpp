@@ -22,8 +22,8 @@ std::string ReportTimeText(DateTime t, bool hundredths);
 // The last component of a path written with either separator.
 std::string ReportFileName(std::string_view path);
 
-// "hh:nn:ss" or "hh:nn:ss.zz" as milliseconds of the day; nullopt for
-// anything else.
+// "hh:nn", "hh:nn:ss" or "hh:nn:ss.zz" as milliseconds of the day; nullopt
+// for anything else.
 std::optional<std::int64_t> ParseTimeOfDay(std::string_view text);
 
 // The first moment at that time of day within [first, last] (a span that may

@@ -210,15 +210,16 @@ WorkbookResult Failed(WorkbookError error, std::string message) {
 namespace {
 
 // Writes a workbook that fill puts into the library's workbook object: the
-// library writes the exclusive temporary file by name, which is renamed over
-// the target only when the workbook is whole. fill returns the reason of a
-// failure, empty on success.
+// library writes the output file's temporary file by name, which is put in
+// place (see OutputFile) only when the workbook is whole. fill returns the
+// reason of a failure, empty on success.
 WorkbookResult WriteWorkbookFile(const std::filesystem::path& path,
                                  const std::function<std::string(lxw_workbook*)>& fill) {
-    PendingFile pending(path);
-    if (!pending.ok()) return Failed(WorkbookError::FolderNotWritable, pending.error().message());
-    const std::filesystem::path tmp = pending.TemporaryPath();
-    pending.HandOver();
+    OutputFile output(path);
+    const std::filesystem::path tmp = output.WriterPath();
+    if (tmp.empty())
+        return Failed(WorkbookError::FolderNotWritable,
+                      std::generic_category().message(output.error()));
 
     lxw_workbook_options wbOptions{};
     // Rows go to disk as they are written: memory stays flat in the record count.
@@ -229,7 +230,9 @@ WorkbookResult WriteWorkbookFile(const std::filesystem::path& path,
     // Closing frees the workbook whatever happened; its file only counts on success.
     const lxw_error closed = workbook_close(wb);
     if (failure.empty() && closed != LXW_NO_ERROR) failure = lxw_strerror(closed);
-    if (failure.empty() && !pending.Commit()) failure = pending.error().message();
+    if (failure.empty()) {
+        if (WriteResult put = output.Commit(); !put) failure = put.Describe();
+    }
     if (!failure.empty()) return Failed(WorkbookError::WriteFailed, failure);
     return {};
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "data/layout.hpp"
 
@@ -14,7 +16,7 @@ enum class TransformDirection { Lock, Unlock };
 
 // Result codes; every code above 9 is a failure.
 inline constexpr int kTransformDone = 0;         // no complete target existed before
-inline constexpr int kTransformOverwritten = 1;  // a complete target was replaced
+inline constexpr int kTransformOverwritten = 1;  // a complete target (of any form) was replaced
 inline constexpr int kTransformSourceUnreadable = 11;
 inline constexpr int kTransformShortHeader = 12;
 inline constexpr int kTransformShortRecord = 13;
@@ -28,25 +30,47 @@ inline constexpr int kTransformOtherError = 99;
 
 inline bool TransformSucceeded(int code) { return code <= 9; }
 
-// The counterpart name (cp949, upper case, with ".TXT"): S and C lock to X
-// and Y, X and Y unlock to S and C. Empty when the name has no counterpart
-// in that direction.
-std::string TransformTargetName(TransformDirection direction, std::string_view upperName);
+// The counterpart name (cp949, with ".TXT"): S and C lock to X and Y, X and
+// Y unlock to S and C, in either case; only the type letter changes, to its
+// upper-case counterpart, and the rest keeps its case. Empty when the name
+// has no counterpart in that direction (the extension is judged in upper
+// case).
+std::string TransformTargetName(TransformDirection direction, std::string_view name);
 
 struct TransformResult {
     int code = kTransformOtherError;
-    std::string targetName;            // cp949, upper case, with ".TXT"; empty when refused
+    std::string targetName;  // cp949 name of the target on disk, with ".TXT"; empty when refused
     std::filesystem::path targetPath;  // the file written (or that would have been)
+    std::error_code error;             // the system's reason of a failure, when it gave one
 };
+
+// The file a transform of sourcePath would write, asked before it runs so
+// that replacing a file can be confirmed. exists: something is there under
+// the target's name (in any case); layout: its form, when it is a complete
+// data file (a line form loses its line ends and extended fields when
+// replaced by the packed copy). nullopt when the name has no counterpart.
+struct TransformTarget {
+    std::string name;  // cp949, as on disk (or as it will be written)
+    std::filesystem::path path;
+    bool exists = false;
+    std::optional<FileLayout> layout;
+
+    bool Complete() const { return layout.has_value(); }
+    bool InLineForm() const { return layout && *layout != FileLayout::Packed; }
+};
+std::optional<TransformTarget> FindTransformTarget(TransformDirection direction,
+                                                   const std::filesystem::path& sourcePath);
 
 // Writes the locked (or plain) copy of sourcePath beside it. The source's
 // identity and key come from its upper-cased name; fileMode is the layout
 // the file list found (0 packed, 1 and 2 lines), whose block sizes are read.
 // Output is always packed: the first 79 bytes of the header and the first
-// 68 of each record. The copy goes under a temporary name and replaces the
-// target only when complete: on failure an old target is untouched and no
-// partial file remains. An existing target whose name differs only in case
-// is the one replaced.
+// 68 of each record. The source is read in blocks, whatever its size. The
+// copy goes to an unnamed (or, where the system has none, an exclusive
+// temporary) file and replaces the target only when complete: on failure an
+// old target is untouched and no partial file remains. An existing target
+// whose name differs only in case is the one replaced. Result 1 when the
+// target was complete in any of the three forms.
 TransformResult TransformDataFile(TransformDirection direction,
                                   const std::filesystem::path& sourcePath, FileLayout fileMode);
 

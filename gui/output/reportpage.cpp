@@ -122,9 +122,11 @@ QByteArray ReportPdf(ReportPage& page) {
 bool SaveReportPdf(ReportPage& page, const QString& path) {
     const QByteArray pdf = ReportPdf(page);
     if (pdf.isEmpty()) return false;
-    return ReplaceFileAtomically(
-        QFile::encodeName(path).toStdString(),
-        std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())));
+    // Through the program's one output writer: a link is followed, a pipe or
+    // device is written straight to.
+    return WriteOutputFile(QFile::encodeName(path).toStdString(),
+                           std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())))
+        .ok();
 }
 
 }  // namespace ondavia::gui

@@ -56,7 +56,13 @@ int PMLock_UnlockClick(QWidget* parent, TransformDirection direction, const List
         BusyCursor busy;
         if (list.SetUpdatesEnabled) list.SetUpdatesEnabled(false);
         result = TransformDataFile(direction, focused.path, focused.fileMode);
-        if (result.code == kTransformDone) ListTarget(result, list);
+        if (result.code == kTransformDone) {
+            ListTarget(result, list);
+        } else if (result.code == kTransformOverwritten && list.FindFileRow && list.SetFileMode) {
+            // The replaced file may have been in line form; the copy is packed.
+            const int row = list.FindFileRow(TextBefore(UpperCp949(result.targetName), '.'));
+            if (row >= 0) list.SetFileMode(row, 0);
+        }
         if (list.SetUpdatesEnabled) list.SetUpdatesEnabled(true);
     }
 

@@ -138,8 +138,9 @@ void FileListPanel::ListDataFiles() {
     std::optional<std::string> date;
     if (!RBtnTotal->isChecked())
         date = DEdtFileDate->date().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    std::error_code ignored;
     listed_ = ondavia::ListDataFiles(std::filesystem::path(LblPathName->text().toStdString()), date,
-                                     CurrentYear());
+                                     CurrentYear(), ignored, leftOut_);
     FillRows();
     GridFileListView->setUpdatesEnabled(true);
     ShowEmptyNote();

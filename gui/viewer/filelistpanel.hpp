@@ -34,6 +34,8 @@ class FileListPanel : public QWidget {
     int FindFileRow(const QString& name) const;
 
     const std::vector<ListedFile>& Files() const { return listed_; }
+    // The files with a data file's name that the last listing left out, and why.
+    const std::vector<LeftOutFile>& LeftOut() const { return leftOut_; }
     // The focused row's file, or nullptr.
     const ListedFile* CurrentFile() const;
     int CurrentRow() const;
@@ -66,6 +68,7 @@ class FileListPanel : public QWidget {
 
     AppState& state_;
     std::vector<ListedFile> listed_;
+    std::vector<LeftOutFile> leftOut_;
     QDateEdit* DEdtFileDate;
     QRadioButton* RBtnTotal;
     QRadioButton* RBtnToday;

@@ -24,6 +24,7 @@
 #include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "app/icons.hpp"
@@ -475,6 +476,17 @@ void TFrmOndavia::FileListListed(int count) {
     else
         OpenSelectedFile();
     SetStatus(5, QStringLiteral("파일 갯수 :  %1").arg(count));
+    // The count stays the list's; the files left out are named beside it,
+    // as plain text whatever their names hold.
+    const std::vector<LeftOutFile>& leftOut = fileList_->LeftOut();
+    QString tip;
+    if (!leftOut.empty()) {
+        tip = QStringLiteral("목록에 넣지 않은 파일 %1개:").arg(leftOut.size());
+        for (const LeftOutFile& f : leftOut)
+            tip += QLatin1Char('\n') + QString::fromStdString(f.reason);
+        tip = Qt::convertFromPlainText(tip, Qt::WhiteSpaceNoWrap);
+    }
+    StatusPanels[5]->setToolTip(tip);
 }
 
 const std::vector<ListedFile>& TFrmOndavia::listedFiles() const { return fileList_->Files(); }

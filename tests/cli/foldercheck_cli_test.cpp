@@ -166,5 +166,25 @@ TEST(CliFolderCheck, WorkbookAndErrors) {
     EXPECT_EQ(none.out, "file,records,c1,c2,c3,c4,c5,c6,c7,c8,c9,c10\n");
 }
 
+TEST(CliFolderCheck, DamagedDataFilesAreRefusedRowsNotLeftOut) {
+    test::TempDir dir;
+    dir.Write("20261210-12345678-01.TXT", test::PackedFile(MakeHeader(), {MakeRecord()}));
+    dir.Write("20261210-12345678-02.TXT", "a damaged download");
+    dir.Write("20261210-12345678-03.TXT", test::PackedFile(MakeHeader(), {MakeRecord()}));
+    dir.Write("readme.txt", "no data file's name: not a row at all");
+    Result all = Cli({"check", dir.path().string(), "--all"});
+    EXPECT_EQ(all.code, 1);
+    const std::vector<std::string> lines = Lines(all.out);
+    ASSERT_EQ(lines.size(), 4u) << all.out;
+    EXPECT_EQ(lines[1].rfind("20261210-12345678-01,1,", 0), 0u);
+    EXPECT_EQ(lines[2],
+              "20261210-12345678-02,,\"운행기록 파일 형식이 아닙니다: 20261210-12345678-02.TXT\""
+              ",,,,,,,,,");
+    EXPECT_EQ(lines[3].rfind("20261210-12345678-03,1,", 0), 0u);
+    // The list keeps leaving it out.
+    EXPECT_EQ(Cli({"list", dir.path().string()}).out,
+              "20261210-12345678-01\t0\n20261210-12345678-03\t0\n");
+}
+
 }  // namespace
 }  // namespace ondavia

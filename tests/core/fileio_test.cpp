@@ -5,7 +5,11 @@
 #endif
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
 
 #include "common/fileio.hpp"
 #include "support/builders.hpp"
@@ -120,6 +124,107 @@ TEST(WriteOutputFile, DevicesAreWrittenStraightAndErrorsReported) {
 #endif
 
 #ifndef _WIN32  // POSIX permissions, limits, pipes and devices
+// Everything written into a FIFO, read by a thread of its own.
+class FifoReader {
+  public:
+    explicit FifoReader(const fs::path& fifo)
+        : thread_([this, fifo] { got_ = ReadWholeFileBlocking(fifo); }) {}
+    std::string Take() {
+        thread_.join();
+        return got_;
+    }
+
+  private:
+    static std::string ReadWholeFileBlocking(const fs::path& fifo) {
+        std::string out;
+        FILE* f = std::fopen(fifo.c_str(), "rb");
+        if (!f) return "<not opened>";
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            out.append(buf, n);
+        std::fclose(f);
+        return out;
+    }
+    std::string got_;
+    std::thread thread_;
+};
+
+TEST(OutputFile, WritersInPiecesAndByNameReachEveryKindOfTarget) {
+    // Pieces through Write, or a whole file a library writes by name: either
+    // way a link is followed, a pipe gets the bytes and stays a pipe, a
+    // regular file is replaced whole, and no temporary file is left.
+    enum class Target { Regular, Link, Fifo };
+    for (bool byName : {false, true}) {
+        for (Target kind : {Target::Regular, Target::Link, Target::Fifo}) {
+            SCOPED_TRACE(std::to_string(byName) + " " + std::to_string(static_cast<int>(kind)));
+            test::TempDir dir;
+            const fs::path real = dir.Write("real.out", "old");
+            fs::path path = real;
+            if (kind == Target::Link) {
+                path = dir.path() / "link.out";
+                fs::create_symlink("real.out", path);
+            } else if (kind == Target::Fifo) {
+                path = dir.path() / "pipe.out";
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            }
+            std::unique_ptr<FifoReader> reader;
+            if (kind == Target::Fifo) reader = std::make_unique<FifoReader>(path);
+            {
+                OutputFile out(path);
+                if (byName) {
+                    const fs::path name = out.WriterPath();
+                    ASSERT_FALSE(name.empty());
+                    FILE* f = std::fopen(name.c_str(), "wb");
+                    ASSERT_TRUE(f);
+                    std::fputs("first second", f);
+                    std::fclose(f);
+                } else {
+                    EXPECT_TRUE(out.Write("first "));
+                    EXPECT_TRUE(out.Write("second"));
+                }
+                EXPECT_TRUE(out.Commit());
+            }
+            if (kind == Target::Fifo) {
+                EXPECT_EQ(reader->Take(), "first second");
+                EXPECT_EQ(*ReadWholeFile(real), "old");
+                struct stat st {};
+                ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            } else {
+                EXPECT_EQ(*ReadWholeFile(real), "first second");
+            }
+            EXPECT_EQ(Entries(dir.path()).size(), kind == Target::Regular ? 1u : 2u);
+            if (kind == Target::Link) {
+                EXPECT_TRUE(fs::is_symlink(path));
+            }
+        }
+    }
+}
+
+#if defined(__linux__)
+TEST(PendingFile, AnUnnamedFileHasNoNameUntilCommitted) {
+    test::TempDir dir;
+    {
+        PendingFile pending(dir.path() / "made", PendingFile::Temporary::Unnamed);
+        ASSERT_TRUE(pending.ok());
+        ASSERT_TRUE(pending.Write("half"));
+        EXPECT_TRUE(pending.TemporaryPath().empty());
+        EXPECT_TRUE(Entries(dir.path()).empty()) << "nothing to leave behind if killed now";
+    }
+    EXPECT_TRUE(Entries(dir.path()).empty());
+    const fs::path kept = dir.Write("kept", "old");
+    ::chmod(kept.c_str(), 0640);
+    PendingFile pending(kept, PendingFile::Temporary::Unnamed);
+    ASSERT_TRUE(pending.Write("whole"));
+    ASSERT_TRUE(pending.Commit());
+    EXPECT_EQ(*ReadWholeFile(kept), "whole");
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"kept"}));
+}
+#endif
+
 TEST(InputFile, TellsMissingFromNotRegularFromUnreadable) {
     test::TempDir dir;
     const fs::path file = dir.Write("f", "abc");

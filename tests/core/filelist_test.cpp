@@ -61,6 +61,28 @@ TEST(FileList, KoreanNamesAreCountedInCp949Bytes) {
     EXPECT_EQ(rows[0].name, *Utf8ToCp949("20261210-서울1234-01"));
 }
 
+TEST(FileList, DamagedDataFilesAreLeftOutWithTheirReason) {
+    test::TempDir dir;
+    dir.Write("20261210-12345678-02.TXT", test::PackedFile(MakeHeader(), {MakeRecord()}));
+    dir.Write("20261210-12345678-03.TXT", "a damaged download");
+    dir.Write("20261210-12345678-01.txt", std::string(79 + 30, '0'));
+    dir.Write("notes.txt", "not a data file's name");  // not a data file at all
+    dir.Write("20261211-12345678-01.TXT", "another day");
+    std::error_code ec;
+    std::vector<LeftOutFile> leftOut;
+    auto rows = ListDataFiles(dir.path(), std::string("20261210"), 2026, ec, leftOut);
+    ASSERT_FALSE(ec);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "20261210-12345678-02");
+    ASSERT_EQ(leftOut.size(), 2u);
+    EXPECT_EQ(leftOut[0].displayName, "20261210-12345678-01");
+    EXPECT_EQ(leftOut[0].path.filename(), "20261210-12345678-01.txt");
+    EXPECT_EQ(leftOut[0].reason, "운행기록 파일 형식이 아닙니다: 20261210-12345678-01.txt");
+    EXPECT_EQ(leftOut[1].displayName, "20261210-12345678-03");
+    // The list itself is unchanged by asking.
+    EXPECT_EQ(ListDataFiles(dir.path(), std::nullopt, 2026).size(), 1u);
+}
+
 TEST(FileList, FindFileRow) {
     std::vector<ListedFile> rows(5);
     const char* names[] = {"A", "B", "C", "D", "E"};

@@ -8,9 +8,11 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/wait.h>
 #endif
 
 #include <csignal>
+#include <optional>
 #include <set>
 
 #include "common/fileio.hpp"
@@ -174,18 +176,105 @@ TEST(TransformDataFile, NameWhoseByteSumIsAMultipleOf256UsesKeyOne) {
     EXPECT_EQ(Read(r.targetPath), test::Xor(ExpectedPacked(records), 1));
 }
 
-TEST(TransformDataFile, LowerCaseLettersAndNamesOnDisk) {
+TEST(TransformDataFile, OnlyTheTypeLetterOfTheNameChanges) {
+    struct Case {
+        const char* source;
+        const char* existing;  // a target already there, or nullptr
+        const char* written;   // the name of the file written
+    };
+    const Case cases[] = {
+        // The rest of a lower-case name keeps its case; the letter is upper case.
+        {"20261210-abcdefgh-s-01-abcdefg.txt", nullptr, "20261210-abcdefgh-X-01-abcdefg.txt"},
+        {"20261210-AbCdEfGh-S-01-aBcDeFg.Txt", nullptr, "20261210-AbCdEfGh-X-01-aBcDeFg.Txt"},
+        // A locked file already there under another case is the one replaced.
+        {"20261210-abcdefgh-s-01-abcdefg.txt", "20261210-abcdefgh-x-01-abcdefg.txt",
+         "20261210-abcdefgh-x-01-abcdefg.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        test::TempDir dir;
+        const std::string source = Join(MakeHeader(), Records(1), "");
+        fs::path plain = dir.Write(c.source, source);
+        if (c.existing) dir.Write(c.existing, "old");
+        TransformResult r = TransformDataFile(TransformDirection::Lock, plain, FileLayout::Packed);
+        ASSERT_EQ(r.code, kTransformDone);
+        EXPECT_EQ(r.targetName, c.written);
+        EXPECT_EQ(r.targetPath.filename(), c.written);
+        // The key is that of the upper-cased locked name, as the loader reads it.
+        EXPECT_EQ(Read(r.targetPath),
+                  test::Xor(source, LockKey("20261210-ABCDEFGH-X-01-ABCDEFG.TXT")));
+        EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{c.source, c.written}));
+    }
+}
+
+TEST(TransformDataFile, ReplacingAFileOfAnyFormIsReportedAndCanBeAskedBefore) {
+    const auto records = Records(3, true);
+    struct Case {
+        const char* name;
+        std::string existing;  // the plain file already there
+        bool exists;
+        std::optional<FileLayout> layout;
+        int code;
+    };
+    const Case cases[] = {
+        {"none", "", false, std::nullopt, kTransformDone},
+        {"packed", Join(MakeHeader(), Records(5), ""), true, FileLayout::Packed,
+         kTransformOverwritten},
+        {"lines of 87", Join(MakeHeader(), records, "\r\n"), true, FileLayout::ExtendedLines,
+         kTransformOverwritten},
+        {"lines of 68", Join(MakeHeader(), Records(4), "\r\n"), true, FileLayout::Lines,
+         kTransformOverwritten},
+        {"a broken file", std::string(79 + 69, 'z'), true, std::nullopt, kTransformDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string locked = test::Xor(ExpectedPacked(Records(2)), LockKey(kLockedX));
+        fs::path source = dir.Write(kLockedX, locked);
+        if (!c.existing.empty()) dir.Write(kPlainS, c.existing);
+
+        std::optional<TransformTarget> target =
+            FindTransformTarget(TransformDirection::Unlock, source);
+        ASSERT_TRUE(target);
+        EXPECT_EQ(target->name, kPlainS);
+        EXPECT_EQ(target->path, dir.path() / kPlainS);
+        EXPECT_EQ(target->exists, c.exists);
+        EXPECT_EQ(target->layout, c.layout);
+        EXPECT_EQ(target->InLineForm(), c.layout && *c.layout != FileLayout::Packed);
+
+        TransformResult r =
+            TransformDataFile(TransformDirection::Unlock, source, FileLayout::Packed);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(Read(dir.path() / kPlainS), ExpectedPacked(Records(2)));
+    }
     test::TempDir dir;
-    const std::string source = Join(MakeHeader(), Records(1), "");
-    fs::path plain = dir.Write("20261210-abcdefgh-s-01-abcdefg.txt", source);
-    // A locked file already there under a lower-case name is the one replaced.
-    dir.Write("20261210-abcdefgh-x-01-abcdefg.txt", "old");
-    TransformResult r = TransformDataFile(TransformDirection::Lock, plain, FileLayout::Packed);
-    ASSERT_EQ(r.code, kTransformDone);
-    EXPECT_EQ(r.targetName, "20261210-ABCDEFGH-X-01-ABCDEFG.TXT");
-    EXPECT_EQ(r.targetPath.filename(), "20261210-abcdefgh-x-01-abcdefg.txt");
-    EXPECT_EQ(Read(r.targetPath), test::Xor(source, LockKey(r.targetName)));
-    EXPECT_EQ(FilesIn(dir.path()).size(), 2u);
+    EXPECT_FALSE(FindTransformTarget(TransformDirection::Unlock, dir.Write(kPlainS, "x")));
+}
+
+TEST(TransformDataFile, LargeSourcesAcrossReadBlocks) {
+    // Records are read in blocks of thousands: the copy must not depend on
+    // where a block ends, nor on a line break that falls at a block's end.
+    struct Case {
+        int records;
+        FileLayout layout;
+        const char* end;
+    };
+    const Case cases[] = {
+        {4096, FileLayout::Packed, ""},    {4097, FileLayout::Packed, ""},
+        {8195, FileLayout::Packed, ""},    {4096, FileLayout::ExtendedLines, "\r\n"},
+        {4095, FileLayout::Lines, "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        test::TempDir dir;
+        std::vector<std::string> records;
+        for (int i = 0; i < c.records; ++i)
+            records.push_back(MakeRecord(At(i % 3600, c.layout == FileLayout::ExtendedLines)));
+        fs::path source = dir.Write(kPlainS, Join(MakeHeader(), records, c.end));
+        TransformResult r = TransformDataFile(TransformDirection::Lock, source, c.layout);
+        ASSERT_EQ(r.code, kTransformDone);
+        EXPECT_EQ(Read(r.targetPath), test::Xor(ExpectedPacked(records), LockKey(kLockedX)));
+    }
 }
 
 TEST(TransformDataFile, OverwritingAnExistingTarget) {
@@ -332,6 +421,31 @@ TEST_F(TransformFailure, TargetCannotBePutInPlace) {
     EXPECT_EQ(FilesIn(dir.path()).size(), 4u);
 }
 
+#if defined(__linux__)
+TEST_F(TransformFailure, AKilledLockLeavesNothingBehind) {
+    // The copy is written to an unnamed file: a process killed half way
+    // (here by the file-size limit's signal) leaves no file in the folder.
+    const std::string big = Join(MakeHeader(), Records(2000), "");
+    fs::path large = dir.Write("20261210-12345678-C-01-ABCDEFG.TXT", big);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        rlimit small{79 + 68 * 100, 79 + 68 * 100};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);
+        TransformDataFile(TransformDirection::Lock, large, FileLayout::Packed);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to be killed while writing";
+    EXPECT_EQ(FilesIn(dir.path()),
+              (std::set<std::string>{kPlainS, kLockedX, "20261210-12345678-C-01-ABCDEFG.TXT"}));
+}
+#endif
+
 TEST_F(TransformFailure, NamesWithoutCounterpartAreRefused) {
     struct Case {
         TransformDirection direction;
@@ -372,6 +486,8 @@ TEST(TransformTargetName, SwapsTheTypeLetterOnly) {
         {TransformDirection::Lock, kPlainC, kLockedY},
         {TransformDirection::Lock, kPlain38, kLocked38},
         {TransformDirection::Lock, "20261210-12345678-s-01-ABCDEFG.TXT", kLockedX},
+        {TransformDirection::Lock, "20261210-abcdefgh-s-01-abcdefg.txt",
+         "20261210-abcdefgh-X-01-abcdefg.txt"},
         {TransformDirection::Unlock, kLockedX, kPlainS},
         {TransformDirection::Unlock, "20261210_123456789_y_02_ABCDEFG.TXT", kPlainC},
         {TransformDirection::Lock, kLockedX, ""},

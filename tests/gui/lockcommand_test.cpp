@@ -191,7 +191,7 @@ class LockCommandTest : public QObject {
 
     void unlockSetsTheFormOfAListedPlainFile() {
         // The plain file is listed in line form; its packed replacement
-        // takes its row.
+        // takes its row, and the result says a complete file was replaced.
         std::string lines =
             test::TextFile(MakeHeader(), {MakeRecord(), MakeRecord(), MakeRecord()});
         dir->Write(std::string(kPlain) + ".TXT", lines);
@@ -203,7 +203,7 @@ class LockCommandTest : public QObject {
         answers = {true};
         QCOMPARE(PMLock_UnlockClick(nullptr, TransformDirection::Unlock, list->Row(kLocked),
                                     list->Access()),
-                 0);
+                 1);
         QCOMPARE(messages,
                  (QStringList{QStringLiteral("확인!|[ 20261210-12345678-X-01-ABCDEFG.TXT ] 파일의 "
                                              "암호화 해제를 진행 하겠습니까?   "),

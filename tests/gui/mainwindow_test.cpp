@@ -140,6 +140,7 @@ class MainWindowTest : public QObject {
         fx.Write("20261210-12345678-S-01-ABCDEFG.TXT", OneSecondFile(3));
         fx.Write("20261210-12345678-01.TXT", test::PackedFile(MakeHeader(), {MakeRecord()}));
         fx.Write("20261210-12345678-09.TXT", "junk");
+        fx.Write("20261210-<b>x<i>y-03.TXT", "junk");
         TFrmOndavia& w = fx.Open();
         QCOMPARE(ondavia::test::Child<QTableWidget>(w, "GridFileListView")->rowCount(), 3);
         QCOMPARE(ondavia::test::Child<QTableWidget>(w, "GridFileListView")->item(0, 0)->text(),
@@ -152,6 +153,16 @@ class MainWindowTest : public QObject {
                  QStringLiteral("2"));
         QCOMPARE(w.StatusText(5), QStringLiteral("파일 갯수 :  3"));
         QCOMPARE(w.FindFileRow("20261211-12345678-02"), 2);
+        // The damaged files are left out of the list, but named with their
+        // reason in the count's tooltip, as plain text whatever the name holds.
+        {
+            const QString tip = ondavia::test::Child<QLabel>(w, "StatusPanel5")->toolTip();
+            QVERIFY2(tip.contains(QStringLiteral("목록에 넣지 않은 파일 2개:")), qPrintable(tip));
+            QVERIFY(tip.contains(
+                QStringLiteral("운행기록 파일 형식이 아닙니다: 20261210-12345678-09.TXT")));
+            QVERIFY(tip.contains(QStringLiteral("20261210-&lt;b&gt;x&lt;i&gt;y-03.TXT")));
+            QVERIFY(!tip.contains(QStringLiteral("<b>x")));
+        }
         QCOMPARE(w.FindFileRow("20261211-12345678-03"), -1);
         // The first file is opened.
         QCOMPARE(fx.state.LoadedFilePath.endsWith("20261210-12345678-01.TXT"), true);
@@ -164,6 +175,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(ondavia::test::Child<QTableWidget>(w, "GridFileListView")->rowCount(), 1);
         QCOMPARE(ondavia::test::Child<QTableWidget>(w, "GridFileListView")->item(0, 0)->text(),
                  QStringLiteral("20261211-12345678-02"));
+        QCOMPARE(ondavia::test::Child<QLabel>(w, "StatusPanel5")->toolTip(), QString());
         AppState reread;
         LoadSettings(reread, fx.dir.path(), fx.state.SettingsFilePath);
         QCOMPARE(reread.ViewerSettings.AllWorkDate, false);

@@ -63,17 +63,31 @@ expect_text("${OUTDIR}/pdf/20261210-ONT10001-S-01-0630000.pdf" "운행기록 분
 # Spans by time of day, hundredths included.
 report(0 "${one_second}" -o "${OUTDIR}/span.pdf" --from 08:00:00 --to 09:00:00)
 expect_text("${OUTDIR}/span.pdf" "출력시간 : 2026-12-10 08:00:00 ~ 2026-12-10 09:00:00")
+report(0 "${one_second}" -o "${OUTDIR}/minutes.pdf" --from 08:00 --to 09:00)
+expect_text("${OUTDIR}/minutes.pdf" "출력시간 : 2026-12-10 08:00:00 ~ 2026-12-10 09:00:00")
 report(0 "${hundredths}" --from 10:10:03.01 -o "${OUTDIR}/hundredths.pdf")
 expect_text("${OUTDIR}/hundredths.pdf" "운행기록 분석 (0.01초)" "출력시간 : 2026-12-10 10:10:03.01 ~ ")
 
-# Usage errors: 2 and the usage line.
+# The help: exit 0, on standard output.
+foreach(help IN ITEMS "--help" "-h")
+  execute_process(COMMAND "${REPORT}" ${help} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "hh:nn:ss" OR NOT out MATCHES "--from")
+    message(FATAL_ERROR "ondavia-report ${help}: exit ${rc}\n${out}")
+  endif()
+endforeach()
+
+# Usage errors: 2, what was wrong first, then the usage line.
+report(2 "${one_second}" -o x.pdf --from 8:00)
+if(NOT report_err MATCHES "^[^\n]*--from 8:00[^\n]*hh:nn")
+  message(FATAL_ERROR "the bad time is not named with its form: ${report_err}")
+endif()
 foreach(args IN ITEMS
     "" "${one_second}" "-o;x.pdf" "${one_second};-o" "${one_second};-o;x.pdf;--from;8:00:00"
     "${one_second};-o;x.pdf;--to;24:00:00" "${one_second};-o;x.pdf;--from;08:00:00.1"
     "${one_second};-o;x.pdf;--page;2" "${one_second};${one_second};-o;x.pdf"
     "${one_second};-o;x.pdf;-o;y.pdf")
   report(2 ${args})
-  if(NOT report_err MATCHES "^usage: ondavia-report")
+  if(NOT report_err MATCHES "^[^\n]+\n사용법: ondavia-report")
     message(FATAL_ERROR "no usage line for '${args}': ${report_err}")
   endif()
 endforeach()
