@@ -80,12 +80,6 @@ FileListPanel::FileListPanel(AppState& state, QWidget* parent) : QWidget(parent)
     PMUnlock = PMenuFilelist->addAction(QStringLiteral("암호화 해제(&U)"));
     PMLock->setObjectName(QStringLiteral("PMLock"));
     PMUnlock->setObjectName(QStringLiteral("PMUnlock"));
-    connect(PMenuFilelist, &QMenu::aboutToShow, this, [this] {
-        const ListedFile* file = CurrentFile();
-        PMenuFilelistPopup(PMLock, PMUnlock,
-                           file ? QString::fromStdString(file->displayName) : QString(),
-                           state_.CurrentFilePath);
-    });
     connect(PMLock, &QAction::triggered, this, [this] { PMLock_UnlockClick(true); });
     connect(PMUnlock, &QAction::triggered, this, [this] { PMLock_UnlockClick(false); });
 
@@ -119,6 +113,18 @@ FileListPanel::FileListPanel(AppState& state, QWidget* parent) : QWidget(parent)
             [this] { GridFileListViewDblClick(); });
     connect(GridFileListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (GridFileListView->rowCount() == 0) return;
+        // The items are decided before the menu opens: a menu with nothing
+        // to offer is not opened at all, so that no empty popup takes the
+        // mouse and keys with a hidden item still current in it.
+        const ListedFile* file = CurrentFile();
+        PMenuFilelistPopup(PMLock, PMUnlock,
+                           file ? QString::fromStdString(file->displayName) : QString(),
+                           state_.CurrentFilePath);
+        if (!PMLock->isVisible() && !PMUnlock->isVisible()) {
+            PMenuFilelist->setActiveAction(nullptr);
+            PMenuFilelist->hide();
+            return;
+        }
         PMenuFilelist->popup(GridFileListView->viewport()->mapToGlobal(p));
     });
 }
