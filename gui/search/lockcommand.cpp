@@ -1,10 +1,15 @@
 #include "lockcommand.hpp"
 
 #include <QAction>
+#include <filesystem>
+#include <optional>
 
 #include "app/services.hpp"
 #include "common/cp949.hpp"
+#include "common/datetime.hpp"
+#include "common/fileio.hpp"
 #include "common/text.hpp"
+#include "data/layout.hpp"
 
 namespace ondavia::gui {
 
@@ -14,7 +19,8 @@ std::string Cp949Of(const QString& text) {
     return Utf8ToCp949(text.toStdString()).value_or(std::string());
 }
 
-// A listed name that turns into the counterpart's row.
+// The copy's row: a listed name takes the packed form the copy has (also
+// when it replaced a file of another form); a new name is added.
 void ListTarget(const TransformResult& result, const FileListAccess& list) {
     const std::string stem = TextBefore(UpperCp949(result.targetName), '.');
     const int row = list.FindFileRow ? list.FindFileRow(stem) : -1;
@@ -22,6 +28,7 @@ void ListTarget(const TransformResult& result, const FileListAccess& list) {
         if (list.SetFileMode) list.SetFileMode(row, 0);
         return;
     }
+    if (result.code != kTransformDone) return;
     ListedFile file;
     file.path = result.targetPath;
     file.name = stem;
@@ -30,6 +37,41 @@ void ListTarget(const TransformResult& result, const FileListAccess& list) {
     if (list.AddFileRow) list.AddFileRow(file);
     if (list.SetFileCountText && list.RowCount)
         list.SetFileCountText(QStringLiteral("파일 갯수 :  %1").arg(list.RowCount()));
+}
+
+// A file already standing where an unlocked copy would go: its path on
+// disk (a name differing only in case is the same file to the list) and
+// whether it is in line form.
+struct ExistingTarget {
+    std::filesystem::path path;
+    std::optional<FileLayout> layout;
+};
+
+std::optional<ExistingTarget> ExistingTargetOf(const std::filesystem::path& folder,
+                                               const std::string& targetName) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder,
+                                           ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const auto cp949 = DiskNameToCp949(PathToText(it->path().filename()));
+        if (!cp949 || UpperCp949(*cp949) != targetName) continue;
+        std::error_code typeEc;
+        if (it->is_directory(typeEc)) continue;  // the transform refuses it anyway
+        return ExistingTarget{it->path(), DetectLayout(it->path())};
+    }
+    return std::nullopt;
+}
+
+QString ReplaceQuestion(const QString& name, const std::optional<FileLayout>& layout) {
+    QString text = QStringLiteral("[ %1 ] 파일이 이미 있습니다.   \n").arg(name);
+    if (layout == FileLayout::ExtendedLines)
+        text += QStringLiteral(
+            "줄 단위 파일이므로 바꾸어 쓰면 줄바꿈과 확장 항목(GEAR, 연료소모, 자율, 가속, "
+            "조향)이 없어집니다.   \n");
+    else if (layout == FileLayout::Lines)
+        text += QStringLiteral("줄 단위 파일이므로 바꾸어 쓰면 줄바꿈이 없어집니다.   \n");
+    text += QStringLiteral("\n바꾸어 쓰겠습니까?   ");
+    return text;
 }
 
 }  // namespace
@@ -49,22 +91,48 @@ int PMLock_UnlockClick(QWidget* parent, TransformDirection direction, const List
     const QString question =
         lock ? QStringLiteral("[ %1 ] 파일의 암호화를 진행 하겠습니까?   ")
              : QStringLiteral("[ %1 ] 파일의 암호화 해제를 진행 하겠습니까?   ");
-    if (!AskConfirm(parent, question.arg(name))) return -1;
+    if (!AskConfirm(parent, question.arg(name))) return kLockDeclined;
+    const QString failure = lock ? QStringLiteral(
+                                       "암호화 진행중 오류가 발생 하였습니다.   \n\n"
+                                       "확인후 다시 진행 하십시요.")
+                                 : QStringLiteral(
+                                       "암호화 해제중 오류가 발생 하였습니다.   \n\n"
+                                       "확인후 다시 진행 하십시요.");
+
+    // The file may have changed since it was listed (a file that then failed
+    // to load): it is read only when it still passes the list's checks, and
+    // with the layout it has now.
+    ListedFile source;
+    if (ExamineDataFile(focused.path, CurrentYear(), source) != ListingRefusal::None) {
+        ShowError(parent, failure);
+        return kLockSourceRefused;
+    }
+
+    // Unlocking over a file that exists replaces it for good; a file in line
+    // form loses its line breaks and extended fields with it.
+    if (!lock) {
+        const std::string targetName = TransformTargetName(direction, source.UpperFileName());
+        if (!targetName.empty()) {
+            if (auto existing = ExistingTargetOf(source.path.parent_path(), targetName)) {
+                if (!AskConfirm(parent,
+                                ReplaceQuestion(QString::fromStdString(Cp949ToUtf8(targetName)),
+                                                existing->layout)))
+                    return kLockDeclined;
+            }
+        }
+    }
 
     TransformResult result;
     {
         BusyCursor busy;
         if (list.SetUpdatesEnabled) list.SetUpdatesEnabled(false);
-        result = TransformDataFile(direction, focused.path, focused.fileMode);
-        if (result.code == kTransformDone) ListTarget(result, list);
+        result = TransformDataFile(direction, source.path, source.fileMode);
+        if (TransformSucceeded(result.code)) ListTarget(result, list);
         if (list.SetUpdatesEnabled) list.SetUpdatesEnabled(true);
     }
 
     if (!TransformSucceeded(result.code))
-        ShowError(parent, lock ? QStringLiteral("암호화 진행중 오류가 발생 하였습니다.   \n\n"
-                                                "확인후 다시 진행 하십시요.")
-                               : QStringLiteral("암호화 해제중 오류가 발생 하였습니다.   \n\n"
-                                                "확인후 다시 진행 하십시요."));
+        ShowError(parent, failure);
     else
         ShowInfo(parent, lock ? QStringLiteral("암호화 진행을 완료 하였습니다.   ")
                               : QStringLiteral("암호화 해제를 완료 하였습니다.   "));

@@ -68,15 +68,19 @@ class FileListPopupTest : public QObject {
     Q_OBJECT
 
     QStringList messages;
+    QList<bool> answers;  // scripted answers to questions; No once they run out
 
   private slots:
     void initTestCase() {
         SetMessageHook([this](const QString& title, const QString& text) {
             messages << title + "|" + text;
-            return false;  // every question answered No
+            return !answers.isEmpty() && answers.takeFirst();
         });
     }
-    void init() { messages.clear(); }
+    void init() {
+        messages.clear();
+        answers.clear();
+    }
     void cleanup() {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     }
@@ -149,6 +153,36 @@ class FileListPopupTest : public QObject {
         QTRY_COMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains(QStringLiteral("파일의 암호화를 진행 하겠습니까?")));
         QVERIFY(!fx.LockedCopyExists());
+    }
+
+    // The second file was listed sound and damaged afterwards: opening it
+    // fails, and the popup still offers to lock it, but nothing is written.
+    void lockAfterAFailedLoadWritesNothing() {
+        Fixture fx;
+        {
+            QFile f(fx.dir.filePath(QStringLiteral("data/%1.TXT").arg(kSecond)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const std::string header = test::MakeHeader();  // its records lost
+            f.write(header.data(), static_cast<qint64>(header.size()));
+        }
+        fx.Grid()->setCurrentCell(1, 0);
+        fx.window->GridFileListViewDblClick();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(QStringLiteral("오류!|")));
+        QVERIFY(fx.state.CurrentFilePath.endsWith(QStringLiteral("%1.TXT").arg(kSecond)));
+
+        messages.clear();
+        answers = {true};
+        fx.RightClick(1);
+        QMenu* menu = fx.Menu();
+        QVERIFY(menu->isVisible());
+        auto* lock = menu->findChild<QAction*>(QStringLiteral("PMLock"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(lock).center());
+        QTRY_COMPARE(messages.size(), 2);
+        QCOMPARE(messages[1], QStringLiteral("오류!|암호화 진행중 오류가 발생 하였습니다.   "
+                                             "\n\n확인후 다시 진행 하십시요."));
+        QCOMPARE(QDir(fx.dir.filePath("data")).entryList(QDir::Files).size(), 2);
+        QCOMPARE(fx.Grid()->rowCount(), 2);
     }
 };
 
