@@ -37,10 +37,20 @@ FileListPanel::FileListPanel(AppState& state, QWidget* parent) : QWidget(parent)
     DEdtFileDate = Named(new QDateEdit(QDate::currentDate(), this), "DEdtFileDate");
     DEdtFileDate->setCalendarPopup(true);
     DEdtFileDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    // The drop-down calendar carries a button back to today.
-    if (auto* calendarLayout = DEdtFileDate->calendarWidget()->layout()) {
-        auto* today = new QPushButton(QStringLiteral("오늘"), DEdtFileDate->calendarWidget());
-        calendarLayout->addWidget(today);
+    // The drop-down calendar carries a button back to today, below the
+    // calendar in the drop-down rather than inside the calendar: the
+    // calendar sizes itself for its own rows only, so a button in its layout
+    // would cover the last week.
+    QCalendarWidget* calendar = DEdtFileDate->calendarWidget();
+    QWidget* dropDown = calendar->parentWidget();
+    QLayout* dropDownLayout = dropDown ? dropDown->layout() : nullptr;
+    if (!dropDownLayout) {
+        dropDown = calendar;
+        dropDownLayout = calendar->layout();
+    }
+    if (dropDownLayout) {
+        auto* today = new QPushButton(QStringLiteral("오늘"), dropDown);
+        dropDownLayout->addWidget(today);
         connect(today, &QPushButton::clicked, this, [this] {
             DEdtFileDate->setDate(QDate::currentDate());
             DEdtFileDate->calendarWidget()->setSelectedDate(QDate::currentDate());

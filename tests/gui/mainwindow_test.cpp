@@ -185,11 +185,48 @@ class MainWindowTest : public QObject {
         QPushButton* today = nullptr;
         for (auto* b : ondavia::test::Child<QDateEdit>(w, "DEdtFileDate")
                            ->calendarWidget()
+                           ->window()
                            ->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("오늘")) today = b;
         QVERIFY(today);
         today->click();
         QCOMPARE(ondavia::test::Child<QDateEdit>(w, "DEdtFileDate")->date(), QDate::currentDate());
+    }
+
+    // The drop-down calendar shows every week row above its today button.
+    void dateDropDownShowsEveryWeek() {
+        Fixture fx;
+        TFrmOndavia& w = fx.Open();
+        auto* edit = ondavia::test::Child<QDateEdit>(w, "DEdtFileDate");
+        ondavia::test::Child<QRadioButton>(w, "RBtnToday")->setChecked(true);
+        w.RadioButtonClick();
+        edit->setDate(QDate(2026, 8, 1));  // a month spread over six weeks
+        // A click on the drop-down arrow at the box's right end.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QCalendarWidget* calendar = edit->calendarWidget();
+        QWidget* popup = calendar->window();
+        QTRY_VERIFY(popup->isVisible());
+        QCoreApplication::processEvents();
+        if (!qEnvironmentVariableIsEmpty("ONDAVIA_CALENDAR_PNG"))
+            popup->grab().save(qEnvironmentVariable("ONDAVIA_CALENDAR_PNG"));
+        auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(view);
+        QPushButton* today = nullptr;
+        for (auto* b : popup->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("오늘")) today = b;
+        QVERIFY(today);
+        QVERIFY(today->isVisible());
+        const int last = view->model()->rowCount() - 1;
+        QCOMPARE(last, 6);  // the day-name row and six weeks
+        const int lastBottom = view->rowViewportPosition(last) + view->rowHeight(last);
+        QVERIFY2(
+            lastBottom <= view->viewport()->height(),
+            qPrintable(QStringLiteral("%1 > %2").arg(lastBottom).arg(view->viewport()->height())));
+        const QPoint lastInPopup = view->viewport()->mapTo(popup, QPoint(0, lastBottom));
+        QVERIFY(lastInPopup.y() <= today->mapTo(popup, QPoint(0, 0)).y());
+        QVERIFY(popup->rect().contains(
+            today->geometry().translated(today->parentWidget()->mapTo(popup, QPoint(0, 0)))));
+        popup->hide();
     }
 
     void loadingFillsLabelsGridAndStatus() {
