@@ -208,7 +208,10 @@ void TFrmDtgAnalySetup::ComponentEnter(QWidget* control) {
     if (control == EdtCompanyName) {
         p.setColor(QPalette::Base, FocusTint());
     } else if (qobject_cast<QCheckBox*>(control)) {
+        // A check box fills its background from its own role (the button
+        // colour), not from the window colour.
         p.setColor(QPalette::Window, FocusTint());
+        p.setColor(control->backgroundRole(), FocusTint());
         control->setAutoFillBackground(true);
     } else {
         return;
@@ -220,9 +223,10 @@ void TFrmDtgAnalySetup::ComponentExit(QWidget* control) {
     QPalette p = control->palette();
     if (control == EdtCompanyName)
         p.setColor(QPalette::Base, palette().color(QPalette::Base));
-    else if (qobject_cast<QCheckBox*>(control))
+    else if (qobject_cast<QCheckBox*>(control)) {
         p.setColor(QPalette::Window, palette().color(QPalette::Button));  // button face
-    else
+        p.setColor(control->backgroundRole(), palette().color(QPalette::Button));
+    } else
         return;
     control->setPalette(p);
 }

@@ -317,6 +317,32 @@ class SetupWindowTest : public QObject {
                  w->palette().color(QPalette::Base));
     }
 
+    // The tint is what a person sees: the check box's own pixels, whether
+    // the focus comes with the keys or with the mouse.
+    void focusedCheckBoxIsDrawnTinted() {
+        auto w = Open();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QColor tint(209, 214, 254);
+        auto background = [](QCheckBox* box) {
+            const QImage picture = box->grab().toImage();
+            // The far right of the box: no mark and no caption there.
+            return picture.pixelColor(picture.width() - 3, picture.height() / 2);
+        };
+        w->EdtCompanyName->setFocus();
+        QTest::keyClick(w->EdtCompanyName, Qt::Key_Return);  // to the map list
+        QTest::keyClick(w->CBoxSelectMap, Qt::Key_Return);   // to the first check box
+        QCOMPARE(QApplication::focusWidget(), w->ChkBoxGpsView);
+        if (!qEnvironmentVariableIsEmpty("ONDAVIA_SETUP_PNG"))
+            w->grab().save(qEnvironmentVariable("ONDAVIA_SETUP_PNG"));
+        QCOMPARE(background(w->ChkBoxGpsView), tint);
+        QVERIFY(background(w->ChkBoxNoCarTrack) != tint);
+        QTest::mouseClick(w->ChkBoxNoCarTrack, Qt::LeftButton, {},
+                          QPoint(8, w->ChkBoxNoCarTrack->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), w->ChkBoxNoCarTrack);
+        QCOMPARE(background(w->ChkBoxNoCarTrack), tint);
+        QVERIFY(background(w->ChkBoxGpsView) != tint);
+    }
+
     void nameEditing() {
         state.ViewerSettings.CompanyName = "Ondavia Transport";
         auto w = Open();
