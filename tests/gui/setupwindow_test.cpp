@@ -189,17 +189,26 @@ class SetupWindowTest : public QObject {
         QVERIFY(!QFile::exists(state.SettingsFilePath));
     }
 
-    void keysTheFileCannotHoldAreReportedOthersSaved() {
+    // The four keys are saved together: a value the file cannot hold fails
+    // the save, and the file keeps every key it held.
+    void aKeyTheFileCannotHoldLeavesTheFileAsItWas() {
+        WriteBytes(Ini(),
+                   "[COMPANY]\r\nCompanyName=Old\r\n[GENERAL]\r\nSelectMap=0\r\nGpsView=0\r\n"
+                   "NoCarTrack=0\r\n");
+        LoadSettings(state, dir.path(), Ini());
+        const QByteArray before = ReadBytes(Ini());
         auto w = Open();
         w->EdtCompanyName->setText(QStringLiteral("회사 😀"));  // no cp949 form
+        w->CBoxSelectMap->setCurrentIndex(w->CBoxSelectMap->count() - 1);
         w->ChkBoxGpsView->setChecked(true);
+        w->ChkBoxNoCarTrack->setChecked(true);
         w->BBtnSaveClick();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].startsWith(QStringLiteral("오류!|")));
         QVERIFY(w->isVisible());
-        const QByteArray ini = ReadBytes(Ini());
-        QVERIFY(!ini.contains("CompanyName"));
-        QVERIFY(ini.contains("GpsView=1\r\n"));
+        QCOMPARE(ReadBytes(Ini()), before);
+        // The window's values are in use for this run all the same.
+        QVERIFY(state.ViewerSettings.GpsView && state.ViewerSettings.NoCarTrack);
     }
 
     void closingSavesNothing() {
