@@ -258,6 +258,17 @@ void ReportTest::chartPageHeaderAndPaper() {
     const QRectF first = wordBox(title.section(' ', 0, 0));
     const QRectF last = wordBox(title.section(' ', -1));
     QVERIFY(std::fabs((first.left() + last.right()) / 2 - 148.6 * kPt) < 2);
+
+    // The acceleration band is labelled at every half from -1.5, on the Gx
+    // axis and on the Gy axis: each label twice, in the band's order.
+    for (const char* label : {"1.5", "0.5", "-0.5", "-1.5"}) {
+        const qsizetype count = boxes.count(QRegularExpression(
+            ">" + QRegularExpression::escape(QString::fromLatin1(label)) + "</word>"));
+        QVERIFY2(count == 2, qPrintable(QStringLiteral("%1: %2").arg(label).arg(count)));
+    }
+    QVERIFY(wordBox("1.5").top() < wordBox("0.5").top());
+    QVERIFY(wordBox("0.5").top() < wordBox("-0.5").top());
+    QVERIFY(wordBox("-0.5").top() < wordBox("-1.5").top());
 }
 
 void ReportTest::rpmLineFollowsRpmVisible_data() {
