@@ -37,8 +37,13 @@ SettingsWriteResult Failed(const std::filesystem::path& file, std::string reason
     return {false, file, std::move(reason)};
 }
 
-SettingsWriteResult WriteValue(SettingsFiles& files, std::string_view section, std::string_view key,
-                               std::string_view bytes) {
+struct KeyBytes {
+    std::string_view section;
+    std::string_view key;
+    std::string bytes;  // cp949
+};
+
+SettingsWriteResult WriteValues(SettingsFiles& files, const std::vector<KeyBytes>& values) {
     const std::filesystem::path& current = files.current;
     if (current.empty()) return Failed(current, "no settings file");
     std::error_code error;
@@ -47,12 +52,13 @@ SettingsWriteResult WriteValue(SettingsFiles& files, std::string_view section, s
     std::string reason;
     auto ini = LoadIniFileForUpdate(current, &reason);
     if (!ini) return Failed(current, reason);
-    ini->Write(section, key, bytes);
+    for (const KeyBytes& value : values)
+        ini->Write(value.section, value.key, value.bytes);
     if (ReplaceFileAtomically(current, ini->Bytes(), &reason)) return {true, current, {}};
     if (files.userCopy.empty() || current == files.userCopy) return Failed(current, reason);
 
     // The file in use cannot be written (a read-only file beside the
-    // program): carry it whole, with this key, to the per-user copy, and use
+    // program): carry it whole, with the new values, to the per-user copy, and use
     // that from now on.
     std::filesystem::create_directories(files.userCopy.parent_path(), error);
     std::string copyReason;
@@ -62,7 +68,26 @@ SettingsWriteResult WriteValue(SettingsFiles& files, std::string_view section, s
     return {true, files.current, {}};
 }
 
+SettingsWriteResult WriteValue(SettingsFiles& files, std::string_view section, std::string_view key,
+                               std::string_view bytes) {
+    return WriteValues(files, {KeyBytes{section, key, std::string(bytes)}});
+}
+
 }  // namespace
+
+SettingsWriteResult WriteSettingValues(SettingsFiles& files,
+                                       const std::vector<SettingValue>& values) {
+    std::vector<KeyBytes> converted;
+    converted.reserve(values.size());
+    for (const SettingValue& value : values) {
+        auto bytes = Utf8ToCp949(value.utf8Value);
+        if (!bytes)
+            return Failed(files.current,
+                          "the text holds a character the settings file cannot store");
+        converted.push_back({value.section, value.key, std::move(*bytes)});
+    }
+    return WriteValues(files, converted);
+}
 
 SettingsWriteResult WriteSettingString(SettingsFiles& files, const char* section, const char* key,
                                        const std::string& utf8Value) {

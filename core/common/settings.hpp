@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace ondavia {
 
@@ -89,6 +90,18 @@ SettingsWriteResult WriteSettingBool(SettingsFiles& files, const char* section, 
                                      bool value);
 SettingsWriteResult WriteSettingInteger(SettingsFiles& files, const char* section, const char* key,
                                         int value);
+
+// Several keys in one replacement of the file: either every key is written
+// or the file keeps what it held (a value the file cannot store, such as a
+// character cp949 lacks, fails the whole write). Values are UTF-8 text;
+// booleans are "1" and "0".
+struct SettingValue {
+    const char* section;
+    const char* key;
+    std::string utf8Value;
+};
+SettingsWriteResult WriteSettingValues(SettingsFiles& files,
+                                       const std::vector<SettingValue>& values);
 
 // The same on one file, without a fallback. False when the file cannot be
 // written (the caller may tell the user; the setting still applies).

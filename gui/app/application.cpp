@@ -64,7 +64,12 @@ bool InstallQtTranslations(QApplication& app, const QLocale& locale) {
 void SetUpApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Ondavia"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ondavia"));
-    InstallQtTranslations(app, ProgramLocale(SystemMessagesLocaleName()));
+    // The locale names Qt's own texts that come from the locale rather than
+    // from translations (the calendar's month and day names); with no
+    // language named by the system, both read Korean.
+    const QLocale locale = ProgramLocale(SystemMessagesLocaleName());
+    QLocale::setDefault(locale);
+    InstallQtTranslations(app, locale);
     InstallFontSubstitutes();
 }
 

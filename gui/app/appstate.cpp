@@ -42,6 +42,11 @@ bool AppState::WriteInteger(const char* section, const char* key, int value) {
     });
 }
 
+bool AppState::WriteValues(const std::vector<SettingValue>& values) {
+    return WriteSetting(*this,
+                        [&](SettingsFiles& files) { return WriteSettingValues(files, values); });
+}
+
 SettingsLocation ResolveSettingsFile(const QString& appDir, const QString& userConfigDir) {
     const QString name = QString::fromLatin1(kSettingsFileName);
     SettingsFiles files = ChooseSettingsFiles(PathOf(QDir(appDir).filePath(name)),

@@ -53,6 +53,8 @@ struct AppState {
     bool WriteString(const char* section, const char* key, const QString& value);
     bool WriteBool(const char* section, const char* key, bool value);
     bool WriteInteger(const char* section, const char* key, int value);
+    // Several keys in one replacement of the file: all of them or none.
+    bool WriteValues(const std::vector<SettingValue>& values);
 };
 
 struct SettingsLocation {

@@ -139,14 +139,15 @@ void TFrmDtgAnalySetup::BBtnSaveClick() {
     s.GpsView = ChkBoxGpsView->isChecked();
     s.NoCarTrack = ChkBoxNoCarTrack->isChecked();
 
-    // Every key is tried even after one fails, so that none is lost that
-    // could be kept.
-    // The window reports a failure once, for all four keys.
+    // The four keys go in one replacement of the file: when it cannot be
+    // written, the file keeps all it held. The window reports the failure.
     state_.ReportSettingsErrors = false;
-    bool written = state_.WriteString(kSectionCompany, kKeyCompanyName, EdtCompanyName->text());
-    written = state_.WriteInteger(kSectionGeneral, kKeySelectMap, s.SelectMap) && written;
-    written = state_.WriteBool(kSectionGeneral, kKeyGpsView, s.GpsView) && written;
-    written = state_.WriteBool(kSectionGeneral, kKeyNoCarTrack, s.NoCarTrack) && written;
+    const bool written = state_.WriteValues({
+        {kSectionCompany, kKeyCompanyName, EdtCompanyName->text().toStdString()},
+        {kSectionGeneral, kKeySelectMap, std::to_string(s.SelectMap)},
+        {kSectionGeneral, kKeyGpsView, s.GpsView ? "1" : "0"},
+        {kSectionGeneral, kKeyNoCarTrack, s.NoCarTrack ? "1" : "0"},
+    });
     state_.ReportSettingsErrors = true;
     if (!written) {
         ShowError(this, QStringLiteral("설정 파일에 저장할 수 없습니다.   \n\n%1")
@@ -208,7 +209,10 @@ void TFrmDtgAnalySetup::ComponentEnter(QWidget* control) {
     if (control == EdtCompanyName) {
         p.setColor(QPalette::Base, FocusTint());
     } else if (qobject_cast<QCheckBox*>(control)) {
+        // A check box fills its background from its own role (the button
+        // colour), not from the window colour.
         p.setColor(QPalette::Window, FocusTint());
+        p.setColor(control->backgroundRole(), FocusTint());
         control->setAutoFillBackground(true);
     } else {
         return;
@@ -220,9 +224,10 @@ void TFrmDtgAnalySetup::ComponentExit(QWidget* control) {
     QPalette p = control->palette();
     if (control == EdtCompanyName)
         p.setColor(QPalette::Base, palette().color(QPalette::Base));
-    else if (qobject_cast<QCheckBox*>(control))
+    else if (qobject_cast<QCheckBox*>(control)) {
         p.setColor(QPalette::Window, palette().color(QPalette::Button));  // button face
-    else
+        p.setColor(control->backgroundRole(), palette().color(QPalette::Button));
+    } else
         return;
     control->setPalette(p);
 }

@@ -1,6 +1,7 @@
 #include "output/chartreport.hpp"
 
 #include <qcustomplot.h>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -123,7 +124,7 @@ QString TFrmDtgAnalyP_A::SuggestedPdfName() const {
     const QFileInfo file(state_.LoadedFilePath);
     const QString base =
         file.completeBaseName().isEmpty() ? QStringLiteral("chart") : file.completeBaseName();
-    return file.dir().filePath(base + QStringLiteral("-chart.pdf"));
+    return QDir(PdfFolder()).filePath(base + QStringLiteral("-chart.pdf"));
 }
 
 }  // namespace ondavia::gui

@@ -81,8 +81,8 @@ QString ExportWorkbook(QWidget* parent, const Recording& rec, const QString& foc
                               QString::fromStdString(result.message));
         return {};
     }
+    // The progress panel stays empty after the export, whatever its outcome.
     const QString path = QString::fromStdString(written.string());
-    if (setStatus) setStatus(kExportStatusPanel, QStringLiteral("Excel 파일 : ") + path);
     // The file stays written even when nothing can show it.
     if (!open || !open(path))
         ShowPlain(parent, QStringLiteral("EXCEL이 설치되어 있지 않습니다 !!!"));

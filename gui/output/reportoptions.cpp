@@ -74,6 +74,12 @@ ReportOptionsWindow::ReportOptionsWindow(const QString& caption, AppState& state
     };
 }
 
+QString ReportOptionsWindow::PdfFolder() const {
+    const QString listed = QString::fromStdString(state_.ViewerSettings.DataFilePath);
+    if (!listed.isEmpty()) return listed;
+    return QFileInfo(state_.LoadedFilePath).path();
+}
+
 QLabel* ReportOptionsWindow::ValueLabel(const QString& name, QWidget* parent) {
     QLabel* label = FixedLabel(QString(), parent);
     label->setObjectName(name);

@@ -49,6 +49,10 @@ class ReportOptionsWindow : public QDialog {
     virtual ReportPage& Page() = 0;
     // The file name "PDF 저장" proposes.
     virtual QString SuggestedPdfName() const = 0;
+    // The folder it proposes: the listed data folder as it is spelled on
+    // disk (the opened file's identity is upper-cased, a folder that need
+    // not exist on a file system that tells case apart).
+    QString PdfFolder() const;
 
     // The print range group, between the printer group and the paper group.
     QGroupBox* RangeGroup() const { return rangeGroup_; }

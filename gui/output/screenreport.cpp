@@ -1,6 +1,7 @@
 #include "output/screenreport.hpp"
 
 #include <qcustomplot.h>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -103,10 +104,10 @@ void TFrmDtgAnalyP_B::PrepareReport() {
 }
 
 QString TFrmDtgAnalyP_B::SuggestedPdfName() const {
-    const QFileInfo file(state_.LoadedFilePath);
     const QString base = QFileInfo(fileName_).completeBaseName();
-    return file.dir().filePath((base.isEmpty() ? QStringLiteral("screen") : base) +
-                               QStringLiteral("-screen.pdf"));
+    return QDir(PdfFolder())
+        .filePath((base.isEmpty() ? QStringLiteral("screen") : base) +
+                  QStringLiteral("-screen.pdf"));
 }
 
 }  // namespace ondavia::gui

@@ -35,10 +35,17 @@ struct FileListAccess {
     std::function<void(bool enabled)> SetUpdatesEnabled;
 };
 
+// PMLock_UnlockClick's outcomes besides the transform's result codes.
+inline constexpr int kLockDeclined = -1;       // a question was answered No
+inline constexpr int kLockSourceRefused = -2;  // the source is not a data file now
+
 // PMLock_UnlockClick for the focused file (the one opened last, as the popup
-// guarantees): asks first, with No as the default, then writes the copy
-// beside it, lists it and tells the outcome. Returns the transform's result
-// code, or -1 when the question was answered No.
+// guarantees): asks first, with No as the default; examines the source again
+// as the file list would (name and layout), refusing it with the error box
+// when it no longer passes, and reading it with the layout found now, not
+// the one listed; before unlocking over an existing file, asks again,
+// naming it. Then writes the copy beside it, lists it and tells the
+// outcome. Returns the transform's result code or one of the two above.
 int PMLock_UnlockClick(QWidget* parent, TransformDirection direction, const ListedFile& focused,
                        const FileListAccess& list);
 

@@ -37,10 +37,20 @@ FileListPanel::FileListPanel(AppState& state, QWidget* parent) : QWidget(parent)
     DEdtFileDate = Named(new QDateEdit(QDate::currentDate(), this), "DEdtFileDate");
     DEdtFileDate->setCalendarPopup(true);
     DEdtFileDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    // The drop-down calendar carries a button back to today.
-    if (auto* calendarLayout = DEdtFileDate->calendarWidget()->layout()) {
-        auto* today = new QPushButton(QStringLiteral("오늘"), DEdtFileDate->calendarWidget());
-        calendarLayout->addWidget(today);
+    // The drop-down calendar carries a button back to today, below the
+    // calendar in the drop-down rather than inside the calendar: the
+    // calendar sizes itself for its own rows only, so a button in its layout
+    // would cover the last week.
+    QCalendarWidget* calendar = DEdtFileDate->calendarWidget();
+    QWidget* dropDown = calendar->parentWidget();
+    QLayout* dropDownLayout = dropDown ? dropDown->layout() : nullptr;
+    if (!dropDownLayout) {
+        dropDown = calendar;
+        dropDownLayout = calendar->layout();
+    }
+    if (dropDownLayout) {
+        auto* today = new QPushButton(QStringLiteral("오늘"), dropDown);
+        dropDownLayout->addWidget(today);
         connect(today, &QPushButton::clicked, this, [this] {
             DEdtFileDate->setDate(QDate::currentDate());
             DEdtFileDate->calendarWidget()->setSelectedDate(QDate::currentDate());
@@ -80,12 +90,6 @@ FileListPanel::FileListPanel(AppState& state, QWidget* parent) : QWidget(parent)
     PMUnlock = PMenuFilelist->addAction(QStringLiteral("암호화 해제(&U)"));
     PMLock->setObjectName(QStringLiteral("PMLock"));
     PMUnlock->setObjectName(QStringLiteral("PMUnlock"));
-    connect(PMenuFilelist, &QMenu::aboutToShow, this, [this] {
-        const ListedFile* file = CurrentFile();
-        PMenuFilelistPopup(PMLock, PMUnlock,
-                           file ? QString::fromStdString(file->displayName) : QString(),
-                           state_.CurrentFilePath);
-    });
     connect(PMLock, &QAction::triggered, this, [this] { PMLock_UnlockClick(true); });
     connect(PMUnlock, &QAction::triggered, this, [this] { PMLock_UnlockClick(false); });
 
@@ -119,6 +123,18 @@ FileListPanel::FileListPanel(AppState& state, QWidget* parent) : QWidget(parent)
             [this] { GridFileListViewDblClick(); });
     connect(GridFileListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (GridFileListView->rowCount() == 0) return;
+        // The items are decided before the menu opens: a menu with nothing
+        // to offer is not opened at all, so that no empty popup takes the
+        // mouse and keys with a hidden item still current in it.
+        const ListedFile* file = CurrentFile();
+        PMenuFilelistPopup(PMLock, PMUnlock,
+                           file ? QString::fromStdString(file->displayName) : QString(),
+                           state_.CurrentFilePath);
+        if (!PMLock->isVisible() && !PMUnlock->isVisible()) {
+            PMenuFilelist->setActiveAction(nullptr);
+            PMenuFilelist->hide();
+            return;
+        }
         PMenuFilelist->popup(GridFileListView->viewport()->mapToGlobal(p));
     });
 }

@@ -358,33 +358,89 @@ void TFrmOndavia::PlacePanels() {
     ShowEmptyNote();
 }
 
+// The strip is laid out from the right: the time block and the three
+// identification columns get the room their widest texts need, and the
+// zoom and scroll bars on the left what remains, up to their design place.
+// So every text stays whole down to the smallest window the start-up
+// sizing gives.
 void TFrmOndavia::PlaceHeader() {
     const int w = PanelHead->width();
     const int rowH = 22, top1 = 4, top2 = 30;
-    const int bevelHeadLeft = 330;
-    BevelHead->setGeometry(bevelHeadLeft, 4, 4, 48);
+    constexpr int kDesignBevelHeadLeft = 330;
+    constexpr int kMinBevelHeadLeft = 112 + 48 + 6;  // the zoom bar and a short scroll bar
+    constexpr int kGap = 4;
+    constexpr int kBevelRoom = 12;  // a separator with a gap either side
+    const QFontMetrics values = LblModelName->fontMetrics();
+    // A value label's frame and a little air around the text.
+    const int valuePad = 2 * LblModelName->frameWidth() + 8;
+    auto valueWidth = [&](QLabel* label, const QString& widest) {
+        return std::max(values.horizontalAdvance(widest), values.horizontalAdvance(label->text())) +
+               valuePad;
+    };
+    auto captionWidth = [](std::initializer_list<QLabel*> labels) {
+        int width = 0;
+        for (QLabel* label : labels)
+            width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()));
+        return width + kGap;
+    };
+
     const bool timeShown = BevelTime->isVisibleTo(PanelHead);
-    int scrollWidth = timeShown ? bevelHeadLeft - 118 : bevelHeadLeft - 115;
-    chartPanel_->PlaceBars(QRect(4, 2, 104, 30), QRect(112, 18, scrollWidth, 18));
-    int right = w - 4;
+    int timeBlock = 0, timeCaption = 0, timeValue = 0;
     if (timeShown) {
-        const int timeBlock = 220;
-        BevelTime->setGeometry(w - timeBlock - 8, 4, 4, 48);
-        LblStartDTLabel->setGeometry(w - timeBlock, top1, 60, rowH);
-        LblEndDTLabel->setGeometry(w - timeBlock, top2, 60, rowH);
-        LblStartDateTime->setGeometry(w - timeBlock + 64, top1, timeBlock - 68, rowH);
-        LblEndDateTime->setGeometry(w - timeBlock + 64, top2, timeBlock - 68, rowH);
-        right = w - timeBlock - 12;
+        // "yy-mm-dd hh:nn:ss"
+        const QString widestTime = QStringLiteral("00-00-00 00:00:00");
+        timeCaption = captionWidth({LblStartDTLabel, LblEndDTLabel});
+        timeValue = std::max(valueWidth(LblStartDateTime, widestTime),
+                             valueWidth(LblEndDateTime, widestTime));
+        timeBlock = kBevelRoom + timeCaption + kGap + timeValue;
     }
+
+    // The widest text each identification value can show: the header's
+    // field widths (model 20, car number 12, car body 17, business number
+    // 12, driver code 18 characters) and the longest vehicle kind.
+    QLabel* labels[] = {LblModelName, LblCarNo, LblCarBody, LblBusinessNo, LblCarKind, LblDriverNo};
+    const QString widest[] = {QString(20, QLatin1Char('0')),   QStringLiteral("서울00가0000"),
+                              QString(17, QLatin1Char('0')),   QStringLiteral("000-00-00000"),
+                              QStringLiteral("00 - 개인택시"), QString(18, QLatin1Char('0'))};
+    int caption = 0;
+    for (QLabel* c : headerCaptions_)
+        caption = std::max(caption, captionWidth({c}));
+    int column[3] = {0, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        column[i / 2] = std::max(column[i / 2], valueWidth(labels[i], widest[i]));
+    const int idWidth = 3 * (caption + kGap) + column[0] + column[1] + column[2] + 2 * kGap;
+
+    // The bars keep their design place when there is room; the columns
+    // share what is left over.
+    const int right = w - kGap - timeBlock;
+    const int bevelHeadLeft =
+        std::clamp(right - idWidth - kBevelRoom + 4, kMinBevelHeadLeft, kDesignBevelHeadLeft);
     const int left = bevelHeadLeft + 8;
-    const int columnWidth = std::max(120, (right - left) / 3);
-    QLabel* values[] = {LblModelName, LblCarNo, LblCarBody, LblBusinessNo, LblCarKind, LblDriverNo};
-    for (int i = 0; i < 6; ++i) {
-        int col = i / 2, row = i % 2;
-        int cx = left + col * columnWidth;
-        int cy = row == 0 ? top1 : top2;
-        headerCaptions_[i]->setGeometry(cx, cy, 66, rowH);
-        values[i]->setGeometry(cx + 70, cy, columnWidth - 76, rowH);
+    const int spare = std::max(0, right - left - idWidth);
+    for (int& c : column)
+        c += spare / 3;
+
+    BevelHead->setGeometry(bevelHeadLeft, 4, 4, 48);
+    const int scrollWidth = timeShown ? bevelHeadLeft - 118 : bevelHeadLeft - 115;
+    chartPanel_->PlaceBars(QRect(4, 2, 104, 30), QRect(112, 18, scrollWidth, 18));
+    if (timeShown) {
+        const int timeLeft = w - kGap - timeBlock;
+        BevelTime->setGeometry(timeLeft + kBevelRoom / 2 - 2, 4, 4, 48);
+        const int cx = timeLeft + kBevelRoom;
+        LblStartDTLabel->setGeometry(cx, top1, timeCaption, rowH);
+        LblEndDTLabel->setGeometry(cx, top2, timeCaption, rowH);
+        LblStartDateTime->setGeometry(cx + timeCaption + kGap, top1, timeValue, rowH);
+        LblEndDateTime->setGeometry(cx + timeCaption + kGap, top2, timeValue, rowH);
+    }
+    int cx = left;
+    for (int col = 0; col < 3; ++col) {
+        for (int row = 0; row < 2; ++row) {
+            const int i = col * 2 + row;
+            const int cy = row == 0 ? top1 : top2;
+            headerCaptions_[i]->setGeometry(cx, cy, caption, rowH);
+            labels[i]->setGeometry(cx + caption + kGap, cy, column[col], rowH);
+        }
+        cx += caption + kGap + column[col] + kGap;
     }
 }
 
@@ -554,6 +610,7 @@ bool TFrmOndavia::LoadDataFile() {
     SBtnExcel->setEnabled(true);
     LblStartDateTime->setText(Utf8(recording_->startText));
     LblEndDateTime->setText(Utf8(recording_->endText));
+    PlaceHeader();  // a text wider than its field's usual width gets its room
     GridTextView->setCurrentIndex(gridModel_->index(0, ColSpeed));
     GridTextView->scrollToTop();
     SetStatus(2, state_.FileMode == FileLayout::ExtendedLines

@@ -73,6 +73,8 @@ ChartDescription ReportChartDescription(bool hundredths, bool rpmVisible) {
         left->titleColour = kBlue;
     for (ChartAxisLook* right : {&speed.right, &engine.right, &g.right})
         right->titleColour = kRed;
+    // The paper labels the acceleration band at every half: -1.5 to 1.5.
+    g.left.everyStep = g.right.everyStep = true;
     return d;
 }
 

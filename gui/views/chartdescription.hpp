@@ -20,6 +20,9 @@ struct ChartAxisLook {
     QString title;
     bool verticalTitle = false;  // read top to bottom
     QColor titleColour;          // invalid: the chart's text colour
+    // Every step labelled however short the band (labels then sit closer
+    // than a line apart); otherwise a short band labels a multiple of it.
+    bool everyStep = false;
 };
 
 // One band of the plot, its top and bottom as fractions of the plot height.

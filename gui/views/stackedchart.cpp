@@ -54,7 +54,8 @@ QString FormatAxisNumber(double v) {
 // label at every step the step is widened to a multiple of it.
 class BandTicker : public QCPAxisTicker {
   public:
-    BandTicker(QCPAxis* axis, double step) : axis_(axis), step_(step) {}
+    BandTicker(QCPAxis* axis, double step, bool everyStep)
+        : axis_(axis), step_(step), everyStep_(everyStep) {}
 
     // The band height the last ticks were made for, and the one now laid out.
     int UsedLength() const { return usedLength_; }
@@ -63,7 +64,7 @@ class BandTicker : public QCPAxisTicker {
   protected:
     double getTickStep(const QCPRange& range) override {
         usedLength_ = CurrentLength();
-        if (usedLength_ <= 0 || range.size() <= 0) return step_;
+        if (everyStep_ || usedLength_ <= 0 || range.size() <= 0) return step_;
         const double minGap = QFontMetrics(axis_->tickLabelFont()).ascent() + 2;
         for (int k : {1, 2, 5, 10, 20, 50, 100}) {
             if (step_ * k / range.size() * usedLength_ >= minGap) return step_ * k;
@@ -78,6 +79,7 @@ class BandTicker : public QCPAxisTicker {
   private:
     QCPAxis* axis_;
     double step_;
+    bool everyStep_;
     int usedLength_ = -1;
 };
 
@@ -542,7 +544,7 @@ void StackedChart::Build() {
         QCPAxis* axis = band->axis(type);
         axis->setVisible(true);
         axis->setRange(look.lower, look.upper);
-        QSharedPointer<BandTicker> ticker(new BandTicker(axis, look.step));
+        QSharedPointer<BandTicker> ticker(new BandTicker(axis, look.step, look.everyStep));
         axis->setTicker(ticker);
         band->tickers.push_back(ticker);
         axis->setSubTicks(false);

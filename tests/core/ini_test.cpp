@@ -269,6 +269,34 @@ TEST(Settings, UnwritableFileIsCarriedWholeToTheUserCopy) {
     EXPECT_FALSE(r.reason.empty());
 }
 
+TEST(Settings, SeveralKeysAreWrittenAllOrNone) {
+    test::TempDir dir;
+    const std::string before = "; kept\r\n[COMPANY]\r\nCompanyName=Old\r\n";
+    const fs::path ini = dir.Write("ONDAVIA.INI", before);
+    SettingsFiles files{ini, {}};
+    // A value the file cannot store, whatever its place in the list: nothing.
+    for (size_t bad = 0; bad < 3; ++bad) {
+        std::vector<SettingValue> values = {{kSectionCompany, kKeyCompanyName, "한빛택시"},
+                                            {kSectionGeneral, kKeyGpsView, "1"},
+                                            {kSectionGeneral, kKeySelectMap, "5"}};
+        values[bad].utf8Value = "\xF0\x9F\x98\x80";  // an emoji: no cp949 form
+        SettingsWriteResult r = WriteSettingValues(files, values);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.reason.empty());
+        EXPECT_EQ(*ReadWholeFile(ini), before);
+    }
+    SettingsWriteResult r =
+        WriteSettingValues(files, {{kSectionCompany, kKeyCompanyName, "한빛택시"},
+                                   {kSectionGeneral, kKeyGpsView, "1"},
+                                   {kSectionGeneral, kKeySelectMap, "5"}});
+    ASSERT_TRUE(r.ok) << r.reason;
+    TDtgSetValue s = LoadSettings(ini, "/app/");
+    EXPECT_EQ(s.CompanyName, "한빛택시");
+    EXPECT_TRUE(s.GpsView);
+    EXPECT_EQ(s.SelectMap, 5);
+    EXPECT_EQ(ReadWholeFile(ini)->rfind("; kept\r\n", 0), 0U);
+}
+
 #ifndef _WIN32  // POSIX permissions, limits, pipes and devices
 TEST(Settings, ChoosesTheFileAtStartUp) {
     test::TempDir dir;

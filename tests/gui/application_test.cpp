@@ -1,11 +1,13 @@
 // Start-up services: Qt's own dialogs in Korean, one instance per user even
 // when two starts race, and where the settings are read and written.
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -97,6 +99,36 @@ class ApplicationTest : public QObject {
         QVERIFY2(yes.contains(QStringLiteral("예")), qPrintable(yes));
         QVERIFY(!box.button(QMessageBox::No)->text().contains(QStringLiteral("No")));
         QVERIFY(!box.button(QMessageBox::Cancel)->text().contains(QStringLiteral("Cancel")));
+    }
+
+    // The calendar's month and day names come from the locale, not from the
+    // translations: they read Korean too when the system names no language.
+    void calendarReadsKorean_data() {
+        QTest::addColumn<QByteArray>("lang");
+        QTest::newRow("C") << QByteArray("C");
+        QTest::newRow("C.UTF-8") << QByteArray("C.UTF-8");
+        QTest::newRow("POSIX") << QByteArray("POSIX");
+    }
+    void calendarReadsKorean() {
+        QFETCH(QByteArray, lang);
+        qputenv("LANG", lang);
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_MESSAGES");
+        QLocale::setDefault(QLocale::c());
+        SetUpApplication(*qApp);
+        QCalendarWidget calendar;
+        calendar.setSelectedDate(QDate(2026, 8, 1));
+        QCOMPARE(calendar.locale().monthName(8), QStringLiteral("8월"));
+        QCOMPARE(calendar.locale().dayName(1, QLocale::ShortFormat), QStringLiteral("월"));
+        auto* view = calendar.findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(view);
+        QStringList dayRow;  // the row of day names above the weeks
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            dayRow << view->model()->index(0, c).data().toString();
+        QVERIFY2(dayRow.contains(QStringLiteral("월")), qPrintable(dayRow.join(',')));
+        calendar.show();
+        if (!qEnvironmentVariableIsEmpty("ONDAVIA_CALENDAR_PNG"))
+            calendar.grab().save(qEnvironmentVariable("ONDAVIA_CALENDAR_PNG"));
     }
 
     void secondInstanceForwards() {

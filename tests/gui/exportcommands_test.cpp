@@ -110,7 +110,8 @@ class ExportCommandsTest : public QObject {
         QVERIFY(QFile::exists(path));
         QCOMPARE(opened, QStringList{path});
         QCOMPARE(messages.size(), 1);  // the question only
-        QCOMPARE(status, (QStringList{"2|4,096", "2|5,000", "2|", "2|Excel 파일 : " + path}));
+        // The progress panel is left empty.
+        QCOMPARE(status, (QStringList{"2|4,096", "2|5,000", "2|"}));
     }
 
     void workbookWithoutProgramOrFolder() {
@@ -119,13 +120,14 @@ class ExportCommandsTest : public QObject {
         QString path = ExportWorkbook(nullptr, rec, "A", Data(), Status(), Opener());
         QVERIFY(QFile::exists(path));
         QCOMPARE(messages.last(), QStringLiteral("Ondavia|EXCEL이 설치되어 있지 않습니다 !!!"));
+        QCOMPARE(status.last(), QStringLiteral("2|"));
 
         // A data folder that cannot be written sends it to the temporary folder.
         programInstalled = true;
         path = ExportWorkbook(nullptr, rec, "A", dir.filePath("missing"), Status(), Opener(),
                               dir.filePath("tmp"));
         QCOMPARE(path, dir.filePath("tmp/A.xlsx"));
-        QCOMPARE(status.last(), "2|Excel 파일 : " + path);
+        QCOMPARE(status.last(), QStringLiteral("2|"));
 
         // Nowhere to write: the reason follows the message; nothing is opened.
         opened.clear();

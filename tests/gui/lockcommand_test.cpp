@@ -2,6 +2,7 @@
 // same shape as the main window's: a name and a form column, sorted by name.
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 #include <algorithm>
@@ -200,14 +201,14 @@ class LockCommandTest : public QObject {
         list->Fill(dir->path());
         QCOMPARE(list->Names(), (QStringList{QString(kPlain) + ":2", QString(kLocked) + ":0"}));
 
-        answers = {true};
+        answers = {true, true};  // unlock, and replace the plain file
         QCOMPARE(PMLock_UnlockClick(nullptr, TransformDirection::Unlock, list->Row(kLocked),
                                     list->Access()),
                  1);
-        QCOMPARE(messages,
-                 (QStringList{QStringLiteral("확인!|[ 20261210-12345678-X-01-ABCDEFG.TXT ] 파일의 "
-                                             "암호화 해제를 진행 하겠습니까?   "),
-                              QStringLiteral("확인!|암호화 해제를 완료 하였습니다.   ")}));
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages[0], QStringLiteral("확인!|[ 20261210-12345678-X-01-ABCDEFG.TXT ] 파일의 "
+                                             "암호화 해제를 진행 하겠습니까?   "));
+        QCOMPARE(messages[2], QStringLiteral("확인!|암호화 해제를 완료 하였습니다.   "));
         QCOMPARE(list->Names(), (QStringList{QString(kPlain) + ":0", QString(kLocked) + ":0"}));
         QCOMPARE(ReadWholeFile(PathOf(kPlain)), Plain());
         QVERIFY(list->status5.isEmpty());
@@ -244,6 +245,140 @@ class LockCommandTest : public QObject {
         QVERIFY(list->status5.isEmpty());
         QVERIFY(list->grid.updatesEnabled());
         QVERIFY(std::filesystem::is_directory(PathOf(target)));
+    }
+
+    // The list was filled while the file was sound; it has changed since
+    // (the viewer then failed to load it). Its copy is not written.
+    void refusesASourceThatNoLongerPasses_data() {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QByteArray>("listed");
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<QString>("error");
+        const QString lockError = QStringLiteral(
+            "오류!|암호화 진행중 오류가 발생 하였습니다.   \n\n확인후 다시 진행 하십시요.");
+        test::RecordFields extended;
+        extended.extended = true;
+        const std::string lines87 = test::TextFile(MakeHeader(), {MakeRecord(extended)});
+        // The size of a header and two 87-character lines, without the lines.
+        const std::string blob(81 + 89 * 2, 'A');
+        QTest::newRow("lines, now no layout")
+            << int(TransformDirection::Lock) << QByteArray::fromStdString(lines87)
+            << QByteArray::fromStdString(blob) << lockError;
+        QTest::newRow("packed, cut to its header")
+            << int(TransformDirection::Lock) << QByteArray::fromStdString(Plain())
+            << QByteArray::fromStdString(MakeHeader()) << lockError;
+        QTest::newRow("removed") << int(TransformDirection::Lock)
+                                 << QByteArray::fromStdString(Plain()) << QByteArray() << lockError;
+        QTest::newRow("locked, cut to its header")
+            << int(TransformDirection::Unlock)
+            << QByteArray::fromStdString(test::Xor(Plain(), LockKey(std::string(kLocked) + ".TXT")))
+            << QByteArray::fromStdString(MakeHeader())
+            << QStringLiteral(
+                   "오류!|암호화 해제중 오류가 발생 하였습니다.   \n\n확인후 다시 진행 하십시요.");
+    }
+    void refusesASourceThatNoLongerPasses() {
+        QFETCH(int, direction);
+        QFETCH(QByteArray, listed);
+        QFETCH(QByteArray, now);
+        QFETCH(QString, error);
+        const auto d = static_cast<TransformDirection>(direction);
+        const char* source = d == TransformDirection::Lock ? kPlain : kLocked;
+        const char* target = d == TransformDirection::Lock ? kLocked : kPlain;
+        dir->Write(std::string(source) + ".TXT", listed.toStdString());
+        list->Fill(dir->path());
+        const ListedFile row = list->Row(source);
+        if (now.isEmpty())
+            std::filesystem::remove(PathOf(source));
+        else
+            dir->Write(std::string(source) + ".TXT", now.toStdString());
+        const QStringList before = list->Names();
+
+        answers = {true, true};
+        QCOMPARE(PMLock_UnlockClick(nullptr, d, row, list->Access()), kLockSourceRefused);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[1], error);
+        QVERIFY(!std::filesystem::exists(PathOf(target)));
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(dir->path()),
+                               std::filesystem::directory_iterator()),
+                 now.isEmpty() ? 0 : 1);
+        QCOMPARE(list->Names(), before);
+        QVERIFY(list->status5.isEmpty());
+    }
+
+    // Still a data file, in another layout than listed: read as it is now.
+    void readsTheSourceInItsLayoutNow() {
+        dir->Write(std::string(kPlain) + ".TXT",
+                   test::TextFile(MakeHeader(), {MakeRecord(), MakeRecord()}));
+        list->Fill(dir->path());
+        const ListedFile row = list->Row(kPlain);
+        QCOMPARE(ModeNumber(row.fileMode), 2);
+        dir->Write(std::string(kPlain) + ".TXT", Plain());
+        answers = {true};
+        QCOMPARE(PMLock_UnlockClick(nullptr, TransformDirection::Lock, row, list->Access()),
+                 kTransformDone);
+        QCOMPARE(ReadWholeFile(PathOf(kLocked)),
+                 test::Xor(Plain(), LockKey(std::string(kLocked) + ".TXT")));
+    }
+
+    // Unlocking over a plain file that exists asks first, naming it, and
+    // says what a file in line form loses.
+    void unlockAsksBeforeReplacing_data() {
+        QTest::addColumn<QByteArray>("existing");
+        QTest::addColumn<QString>("lost");
+        test::RecordFields extended;
+        extended.extended = true;
+        QTest::newRow("packed") << QByteArray::fromStdString(test::PackedFile(
+                                       MakeHeader(), {MakeRecord(), MakeRecord(), MakeRecord()}))
+                                << QString();
+        QTest::newRow("lines of 68")
+            << QByteArray::fromStdString(test::TextFile(MakeHeader(), {MakeRecord()}))
+            << QStringLiteral("줄 단위 파일이므로 바꾸어 쓰면 줄바꿈이 없어집니다.   \n");
+        QTest::newRow("lines of 87")
+            << QByteArray::fromStdString(test::TextFile(MakeHeader(), {MakeRecord(extended)}))
+            << QStringLiteral(
+                   "줄 단위 파일이므로 바꾸어 쓰면 줄바꿈과 확장 항목(GEAR, 연료소모, 자율, "
+                   "가속, 조향)이 없어집니다.   \n");
+    }
+    void unlockAsksBeforeReplacing() {
+        QFETCH(QByteArray, existing);
+        QFETCH(QString, lost);
+        dir->Write(std::string(kPlain) + ".TXT", existing.toStdString());
+        dir->Write(std::string(kLocked) + ".TXT",
+                   test::Xor(Plain(), LockKey(std::string(kLocked) + ".TXT")));
+        list->Fill(dir->path());
+        const QString question =
+            QStringLiteral(
+                "확인!|[ 20261210-12345678-S-01-ABCDEFG.TXT ] 파일이 이미 있습니다.   \n") +
+            lost + QStringLiteral("\n바꾸어 쓰겠습니까?   ");
+
+        // No (the default button): nothing is written.
+        QList<bool> defaultIsNo;
+        SetMessageBoxHook([&](QMessageBox& box) {
+            messages << box.windowTitle() + "|" + box.text();
+            defaultIsNo << (static_cast<QAbstractButton*>(box.defaultButton()) ==
+                            box.button(QMessageBox::No));
+            return messages.size() == 1 ? QMessageBox::Yes : QMessageBox::No;
+        });
+        QCOMPARE(PMLock_UnlockClick(nullptr, TransformDirection::Unlock, list->Row(kLocked),
+                                    list->Access()),
+                 kLockDeclined);
+        SetMessageBoxHook({});
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[1], question);
+        QCOMPARE(defaultIsNo, (QList<bool>{true, true}));
+        QCOMPARE(ReadWholeFile(PathOf(kPlain)), existing.toStdString());
+        QCOMPARE(list->repaintsSuspended, 0);
+
+        // Yes: replaced by the packed copy, whose form the list now shows.
+        messages.clear();
+        answers = {true, true};
+        QVERIFY(TransformSucceeded(PMLock_UnlockClick(nullptr, TransformDirection::Unlock,
+                                                      list->Row(kLocked), list->Access())));
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages[1], question);
+        QCOMPARE(messages[2], QStringLiteral("확인!|암호화 해제를 완료 하였습니다.   "));
+        QCOMPARE(ReadWholeFile(PathOf(kPlain)), Plain());
+        QCOMPARE(list->Names(), (QStringList{QString(kPlain) + ":0", QString(kLocked) + ":0"}));
     }
 };
 

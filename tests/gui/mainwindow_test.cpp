@@ -23,6 +23,7 @@
 #include "app/appstate.hpp"
 #include "app/services.hpp"
 #include "app/singleinstance.hpp"
+#include "common/cp949.hpp"
 #include "data/filename.hpp"
 #include "support/builders.hpp"
 #include "viewer/mainwindow.hpp"
@@ -197,11 +198,104 @@ class MainWindowTest : public QObject {
         QPushButton* today = nullptr;
         for (auto* b : ondavia::test::Child<QDateEdit>(w, "DEdtFileDate")
                            ->calendarWidget()
+                           ->window()
                            ->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("오늘")) today = b;
         QVERIFY(today);
         today->click();
         QCOMPARE(ondavia::test::Child<QDateEdit>(w, "DEdtFileDate")->date(), QDate::currentDate());
+    }
+
+    // The drop-down calendar shows every week row above its today button.
+    void dateDropDownShowsEveryWeek() {
+        Fixture fx;
+        TFrmOndavia& w = fx.Open();
+        auto* edit = ondavia::test::Child<QDateEdit>(w, "DEdtFileDate");
+        ondavia::test::Child<QRadioButton>(w, "RBtnToday")->setChecked(true);
+        w.RadioButtonClick();
+        edit->setDate(QDate(2026, 8, 1));  // a month spread over six weeks
+        // A click on the drop-down arrow at the box's right end.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QCalendarWidget* calendar = edit->calendarWidget();
+        QWidget* popup = calendar->window();
+        QTRY_VERIFY(popup->isVisible());
+        QCoreApplication::processEvents();
+        if (!qEnvironmentVariableIsEmpty("ONDAVIA_CALENDAR_PNG"))
+            popup->grab().save(qEnvironmentVariable("ONDAVIA_CALENDAR_PNG"));
+        auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(view);
+        QPushButton* today = nullptr;
+        for (auto* b : popup->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("오늘")) today = b;
+        QVERIFY(today);
+        QVERIFY(today->isVisible());
+        const int last = view->model()->rowCount() - 1;
+        QCOMPARE(last, 6);  // the day-name row and six weeks
+        const int lastBottom = view->rowViewportPosition(last) + view->rowHeight(last);
+        QVERIFY2(
+            lastBottom <= view->viewport()->height(),
+            qPrintable(QStringLiteral("%1 > %2").arg(lastBottom).arg(view->viewport()->height())));
+        const QPoint lastInPopup = view->viewport()->mapTo(popup, QPoint(0, lastBottom));
+        QVERIFY(lastInPopup.y() <= today->mapTo(popup, QPoint(0, 0)).y());
+        QVERIFY(popup->rect().contains(
+            today->geometry().translated(today->parentWidget()->mapTo(popup, QPoint(0, 0)))));
+        popup->hide();
+    }
+
+    // Every text of the header strip fits its label, on the smallest screen
+    // the start-up sizing handles as on larger ones, with the widest values
+    // a header can give.
+    void headerStripTextsFit_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("800x600") << QRect(0, 0, 800, 600);
+        QTest::newRow("1024x768") << QRect(0, 0, 1024, 768);
+        QTest::newRow("1366x768") << QRect(0, 0, 1366, 768);
+        QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080);
+    }
+    void headerStripTextsFit() {
+        QFETCH(QRect, area);
+        Fixture fx;
+        test::HeaderFields h;
+        h.model = "WWWWWWWWWWWWWWWWWWWW";        // 20 wide characters, no "#"
+        h.carBody = "WMWMWMWMWMWMWMWMW";         // 17
+        h.carKind = "22";                        // "22 - 개인택시"
+        h.carNo = *Utf8ToCp949("경기88바8888");  // 12 bytes
+        h.businessNo = "8888888888";
+        h.driverNo = "DRV-2026-123456789";  // 18
+        std::string file = test::MakeHeader(h) + "\r\n";
+        for (int i = 0; i < 3; ++i) {
+            RecordFields f;
+            f.time = test::ClockText(23 * 3600 + 59 * 60 + 57 + i / 2);
+            f.date = "261228";
+            file += MakeRecord(f) + "\r\n";
+        }
+        fx.Write("20261228-12345678-S-01-ABCDEFG.TXT", file);
+        TFrmOndavia& w = fx.Open(area);
+        auto* head = ondavia::test::Child<QWidget>(w, "PanelHead");
+        if (!qEnvironmentVariableIsEmpty("ONDAVIA_HEADER_PNG"))
+            w.grab().save(qEnvironmentVariable("ONDAVIA_HEADER_PNG") +
+                          QStringLiteral("-%1.png").arg(area.width()));
+        QCOMPARE(ondavia::test::Child<QLabel>(w, "LblCarKind")->text(),
+                 QStringLiteral("22 - 개인택시"));
+        const QStringList captions = {"모델명",     "차량번호",   "차대번호", "사업자번호",
+                                      "자동차유형", "운전자코드", "시작시간", "종료시간"};
+        QList<QRect> places;
+        for (QLabel* label : head->findChildren<QLabel*>()) {
+            if (!label->objectName().startsWith("Lbl") && !captions.contains(label->text()))
+                continue;
+            if (!label->isVisibleTo(&w) || label->text().isEmpty()) continue;
+            const int room = label->contentsRect().width() - 2 * label->margin();
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 \"%2\": %3 > %4")
+                                                    .arg(label->objectName(), label->text())
+                                                    .arg(needed)
+                                                    .arg(room)));
+            QVERIFY2(head->rect().contains(label->geometry()), qPrintable(label->text()));
+            for (const QRect& other : places)
+                QVERIFY2(!other.intersects(label->geometry()), qPrintable(label->text()));
+            places << label->geometry();
+        }
+        QCOMPARE(places.size(), 6 + 6 + (area.width() >= 1024 ? 4 : 0));
     }
 
     void loadingFillsLabelsGridAndStatus() {

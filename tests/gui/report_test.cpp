@@ -182,6 +182,7 @@ class ReportTest : public QObject {
     void noPrinterInstalled();
     void realQueueAndRememberedPrinter();
     void printJobToTheQueueWritesAPdf();
+    void pdfIsProposedInTheListedFolder();
 };
 
 void ReportTest::chartPageHeaderAndPaper_data() {
@@ -257,6 +258,17 @@ void ReportTest::chartPageHeaderAndPaper() {
     const QRectF first = wordBox(title.section(' ', 0, 0));
     const QRectF last = wordBox(title.section(' ', -1));
     QVERIFY(std::fabs((first.left() + last.right()) / 2 - 148.6 * kPt) < 2);
+
+    // The acceleration band is labelled at every half from -1.5, on the Gx
+    // axis and on the Gy axis: each label twice, in the band's order.
+    for (const char* label : {"1.5", "0.5", "-0.5", "-1.5"}) {
+        const qsizetype count = boxes.count(QRegularExpression(
+            ">" + QRegularExpression::escape(QString::fromLatin1(label)) + "</word>"));
+        QVERIFY2(count == 2, qPrintable(QStringLiteral("%1: %2").arg(label).arg(count)));
+    }
+    QVERIFY(wordBox("1.5").top() < wordBox("0.5").top());
+    QVERIFY(wordBox("0.5").top() < wordBox("-0.5").top());
+    QVERIFY(wordBox("-0.5").top() < wordBox("-1.5").top());
 }
 
 void ReportTest::rpmLineFollowsRpmVisible_data() {
@@ -669,6 +681,48 @@ void ReportTest::printJobToTheQueueWritesAPdf() {
     QVERIFY2(!written.isEmpty(), "the queue wrote no PDF within 60 s");
     QVERIFY(PdfInfo(written).contains(QRegularExpression("Pages:\\s+1\\n")));
     QFile::remove(written);
+}
+
+// "PDF 저장" proposes the listed folder as it is spelled on disk, not the
+// upper-cased identity of the opened file.
+void ReportTest::pdfIsProposedInTheListedFolder() {
+    const QString folder = dir.filePath(QStringLiteral("Data/dtg/"));
+    QVERIFY(QDir().mkpath(folder));
+    state.ViewerSettings.DataFilePath = folder.toStdString();
+    state.LoadedFilePath =
+        (folder + QStringLiteral("20261210-ONT10001-S-01-0630000.TXT")).toUpper();
+    state.CurrentFilePath = state.LoadedFilePath;
+    QStringList proposed;
+    auto answer = [&proposed](QWidget*, const QString& suggested) {
+        proposed << suggested;
+        return QString();  // cancelled
+    };
+
+    TFrmDtgAnalyP_A1 chartPage;
+    TFrmDtgAnalyP_A chart(state, chartPage, nullptr);
+    const ChartSeries series = Steady(At(9, 5, 3), 600, false);
+    chart.Series = [&] { return std::make_shared<const ChartSeries>(series); };
+    chart.SetSpan(series.firstTime, series.lastTime);
+    chart.FormShow();
+    chart.ChoosePdfFile = answer;
+    Child<QPushButton>(&chart, "BBtnPdf")->click();
+
+    TFrmDtgAnalyP_B1 screenPage;
+    TFrmDtgAnalyP_B screen(state, screenPage, nullptr);
+    QPixmap picture(300, 200);
+    picture.fill(Qt::white);
+    screen.SetImage(state.LoadedFilePath, picture);
+    screen.FormShow();
+    screen.ChoosePdfFile = answer;
+    Child<QPushButton>(&screen, "BBtnPdf")->click();
+
+    QCOMPARE(proposed.size(), 2);
+    for (const QString& path : proposed) {
+        QVERIFY2(path.startsWith(folder), qPrintable(path));
+        QVERIFY(QFileInfo(path).dir().exists());
+    }
+    QVERIFY(proposed[0].endsWith(QStringLiteral("-chart.pdf")));
+    QVERIFY(proposed[1].endsWith(QStringLiteral("-screen.pdf")));
 }
 
 QTEST_MAIN(ReportTest)

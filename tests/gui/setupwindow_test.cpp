@@ -189,17 +189,26 @@ class SetupWindowTest : public QObject {
         QVERIFY(!QFile::exists(state.SettingsFilePath));
     }
 
-    void keysTheFileCannotHoldAreReportedOthersSaved() {
+    // The four keys are saved together: a value the file cannot hold fails
+    // the save, and the file keeps every key it held.
+    void aKeyTheFileCannotHoldLeavesTheFileAsItWas() {
+        WriteBytes(Ini(),
+                   "[COMPANY]\r\nCompanyName=Old\r\n[GENERAL]\r\nSelectMap=0\r\nGpsView=0\r\n"
+                   "NoCarTrack=0\r\n");
+        LoadSettings(state, dir.path(), Ini());
+        const QByteArray before = ReadBytes(Ini());
         auto w = Open();
         w->EdtCompanyName->setText(QStringLiteral("회사 😀"));  // no cp949 form
+        w->CBoxSelectMap->setCurrentIndex(w->CBoxSelectMap->count() - 1);
         w->ChkBoxGpsView->setChecked(true);
+        w->ChkBoxNoCarTrack->setChecked(true);
         w->BBtnSaveClick();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].startsWith(QStringLiteral("오류!|")));
         QVERIFY(w->isVisible());
-        const QByteArray ini = ReadBytes(Ini());
-        QVERIFY(!ini.contains("CompanyName"));
-        QVERIFY(ini.contains("GpsView=1\r\n"));
+        QCOMPARE(ReadBytes(Ini()), before);
+        // The window's values are in use for this run all the same.
+        QVERIFY(state.ViewerSettings.GpsView && state.ViewerSettings.NoCarTrack);
     }
 
     void closingSavesNothing() {
@@ -315,6 +324,32 @@ class SetupWindowTest : public QObject {
         w->BBtnClose->setFocus();
         QCOMPARE(w->EdtCompanyName->palette().color(QPalette::Base),
                  w->palette().color(QPalette::Base));
+    }
+
+    // The tint is what a person sees: the check box's own pixels, whether
+    // the focus comes with the keys or with the mouse.
+    void focusedCheckBoxIsDrawnTinted() {
+        auto w = Open();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QColor tint(209, 214, 254);
+        auto background = [](QCheckBox* box) {
+            const QImage picture = box->grab().toImage();
+            // The far right of the box: no mark and no caption there.
+            return picture.pixelColor(picture.width() - 3, picture.height() / 2);
+        };
+        w->EdtCompanyName->setFocus();
+        QTest::keyClick(w->EdtCompanyName, Qt::Key_Return);  // to the map list
+        QTest::keyClick(w->CBoxSelectMap, Qt::Key_Return);   // to the first check box
+        QCOMPARE(QApplication::focusWidget(), w->ChkBoxGpsView);
+        if (!qEnvironmentVariableIsEmpty("ONDAVIA_SETUP_PNG"))
+            w->grab().save(qEnvironmentVariable("ONDAVIA_SETUP_PNG"));
+        QCOMPARE(background(w->ChkBoxGpsView), tint);
+        QVERIFY(background(w->ChkBoxNoCarTrack) != tint);
+        QTest::mouseClick(w->ChkBoxNoCarTrack, Qt::LeftButton, {},
+                          QPoint(8, w->ChkBoxNoCarTrack->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), w->ChkBoxNoCarTrack);
+        QCOMPARE(background(w->ChkBoxNoCarTrack), tint);
+        QVERIFY(background(w->ChkBoxGpsView) != tint);
     }
 
     void nameEditing() {
