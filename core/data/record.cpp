@@ -291,6 +291,16 @@ GridRows::Position GridRows::PositionAt(size_t index) const {
             p.state};  // NOLINT(bugprone-signed-char-misuse): a signed code, -1 included
 }
 
+std::int32_t GridRows::SpeedAt(size_t index) const {
+    const PackedRow& p = Packed(index);
+    return (p.flags & kWide) ? store_->wide[static_cast<size_t>(p.totKm)].speed : p.speed;
+}
+
+std::int32_t GridRows::AzimuthAt(size_t index) const {
+    const PackedRow& p = Packed(index);
+    return (p.flags & kWide) ? store_->wide[static_cast<size_t>(p.totKm)].azimuth : p.azimuth;
+}
+
 GridRow GridRows::operator[](size_t index) const {
     const PackedRow& p = Packed(index);
     if (p.flags & kWide) return store_->wide[static_cast<size_t>(p.totKm)];

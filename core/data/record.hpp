@@ -154,6 +154,10 @@ class GridRows {
         int state;
     };
     Position PositionAt(size_t index) const;
+    // A row's speed and azimuth, as operator[] gives them (the per-second
+    // series of the behaviours reads every row).
+    std::int32_t SpeedAt(size_t index) const;
+    std::int32_t AzimuthAt(size_t index) const;
     // "hh:nn:ss", with ".zz" for 0.01-second data, into buf (at least 12
     // bytes); returns its length.
     size_t WriteTimeKey(size_t index, char* buf) const;
