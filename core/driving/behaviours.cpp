@@ -7,7 +7,7 @@
 #include "common/cp949.hpp"
 #include "common/datetime.hpp"
 #include "common/text.hpp"
-#include "output/mappage.hpp"
+#include "data/position.hpp"
 
 namespace ondavia {
 
@@ -226,7 +226,14 @@ constexpr std::int64_t kNoTime = INT64_MIN;
 // The whole second of a stamp's first twelve bytes ("yymmddhhnnss"), counted
 // from 1899-12-30; kNoTime when it is not a real date and time. A "_" reads
 // as "0", as the loader reads it.
-std::int64_t StampSecond(const char* stamp) {
+// The day of the last stamp read: a file's stamps share a few days, so the
+// calendar is worked out once per day, not once per second.
+struct DayCache {
+    int yymmdd = -1;
+    std::optional<std::int64_t> day;
+};
+
+std::int64_t StampSecond(const char* stamp, DayCache& cache) {
     int f[6];
     for (int k = 0; k < 6; ++k) {
         int v = 0;
@@ -242,8 +249,12 @@ std::int64_t StampSecond(const char* stamp) {
         }
         f[k] = v;
     }
-    const int year = f[0] + (f[0] <= 80 ? 2000 : 1900);
-    const auto day = EncodeDate(year, f[1], f[2]);
+    const int yymmdd = (f[0] * 100 + f[1]) * 100 + f[2];
+    if (yymmdd != cache.yymmdd) {
+        cache.yymmdd = yymmdd;
+        cache.day = EncodeDate(f[0] + (f[0] <= 80 ? 2000 : 1900), f[1], f[2]);
+    }
+    const std::optional<std::int64_t>& day = cache.day;
     if (!day || f[3] > 23 || f[4] > 59 || f[5] > 59) return kNoTime;
     return *day * 86'400 + std::int64_t{f[3]} * 3600 + std::int64_t{f[4]} * 60 + f[5];
 }
@@ -268,16 +279,21 @@ class Series {
   public:
     explicit Series(const GridRows& rows) {
         const size_t n = rows.size();
-        samples_.reserve(n > 0 && rows[0].hundredths ? n / 100 + 2 : n);
+        samples_.reserve(n > 0 && rows.Hundredths(0) ? n / 100 + 2 : n);
         char previous[12] = {};
+        DayCache days;
+        // Read value by value: building whole rows would cost more than the rules.
         for (size_t i = 0; i < n; ++i) {
-            const GridRow r = rows[i];
+            const char* stamp = rows.Stamp(i);
             // 0.01-second data: a second is its first row.
-            if (r.hundredths && i > 0 && std::memcmp(previous, r.stamp, 12) == 0) continue;
-            std::memcpy(previous, r.stamp, 12);
-            const bool usable = HasUsablePosition(r) && r.azimuth >= 0 && r.azimuth < 360;
-            samples_.push_back(
-                {static_cast<std::uint32_t>(i), r.speed, r.azimuth, usable, StampSecond(r.stamp)});
+            if (rows.Hundredths(i) && i > 0 && std::memcmp(previous, stamp, 12) == 0) continue;
+            std::memcpy(previous, stamp, 12);
+            const GridRows::Position at = rows.PositionAt(i);
+            const std::int32_t azimuth = rows.AzimuthAt(i);
+            const bool usable =
+                UsablePosition(at.state, at.gpsX, at.gpsY) && azimuth >= 0 && azimuth < 360;
+            samples_.push_back({static_cast<std::uint32_t>(i), rows.SpeedAt(i), azimuth, usable,
+                                StampSecond(stamp, days)});
         }
         const size_t m = samples_.size();
         consecutive_.assign(m, 0);
