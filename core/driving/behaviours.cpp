@@ -513,6 +513,7 @@ DrivingReport FindBehaviours(const GridRows& rows, VehicleClass vehicleClass,
         // A speed below zero is a fault of the recorder, not driving.
         f.speedSum += std::max(series.v(i), 0);
         f.drivingSeconds += series.v(i) > 0;
+        f.maxSpeed = std::max(f.maxSpeed, series.v(i));
     }
     if (series.size() == 0) return report;
 

@@ -145,6 +145,7 @@ struct DrivingFigures {
     std::int64_t samples = 0;         // seconds in the series
     std::int64_t speedSum = 0;        // Σ v over the samples, km/h (below zero read as 0)
     std::int64_t drivingSeconds = 0;  // samples with v > 0
+    int maxSpeed = 0;                 // the highest v, km/h
     std::array<std::int64_t, kBehaviourCount> counts{};
 
     double DistanceKm() const { return static_cast<double>(speedSum) / 3600.0; }

@@ -20,6 +20,20 @@ FormCommand FirstRouteCommand(std::string_view route) {
 FormCommand ClearFirstRouteCommand() { return {"fline", {}, "BtnClearFirstRoute"}; }
 FormCommand RemoveMarkersCommand() { return {"markers", {}, "BtnRemoveMarkers"}; }
 
+FormCommand ShowEventsCommand(std::string_view events) {
+    return {"events", {{"EventsStr", std::string(events)}}, "BtnShowEvents"};
+}
+FormCommand ClearEventsCommand() { return {"noevents", {}, "BtnClearEvents"}; }
+
+std::string EventMarkerLine(double lat, double lng, std::string_view label) {
+    std::string line = MarkerLatLng(lat, lng);
+    line[line.find(',')] = '\t';
+    line += '\t';
+    for (char c : label)
+        line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+    return line;
+}
+
 bool IsMarkerCommand(const FormCommand& command) {
     return command.form == "gps" || command.form == "marker";
 }

@@ -25,6 +25,12 @@ FormCommand ClearRouteCommand();                                                
 FormCommand FirstRouteCommand(std::string_view route);  // "first", remote pages only
 FormCommand ClearFirstRouteCommand();                   // "fline", remote pages only
 FormCommand RemoveMarkersCommand();                     // "markers", remote pages only
+// The keyless page's event markers: one "lat<TAB>lng<TAB>label" line each.
+FormCommand ShowEventsCommand(std::string_view events);  // "events", keyless page only
+FormCommand ClearEventsCommand();                        // "noevents", keyless page only
+// One line of ShowEventsCommand's text; control characters in the label
+// become blanks, so a label never splits a line or a field.
+std::string EventMarkerLine(double lat, double lng, std::string_view label);
 
 // True for the commands that only replace the position marker, so that a
 // later one makes an earlier, unsent one pointless.

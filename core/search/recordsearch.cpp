@@ -147,6 +147,7 @@ std::string BandQuestion(const GridRow&, const GridRow& r) {
 // record before it and the hit's record), and the count line that ends it.
 struct CheckDescription {
     SearchKind kind;
+    const char* name;  // short, for lists
     void (*run)(const GridRows& rows, const SearchOptions& options, SearchRun& run);
     std::string (*question)(const GridRow& previous, const GridRow& row);
     std::string (*summary)(const SearchRun& run, const std::string& c1);
@@ -154,7 +155,7 @@ struct CheckDescription {
 
 // The ten checks, in the order of the search window's radio buttons.
 constexpr CheckDescription kChecks[] = {
-    {SearchKind::Acceleration,
+    {SearchKind::Acceleration, "가속도",
      [](const GridRows& rows, const SearchOptions&, SearchRun& run) {
          for (size_t i = 0; i < rows.size(); ++i) {
              const bool x = std::llabs(Hundredths(rows[i].gx)) >= 120;
@@ -176,7 +177,7 @@ constexpr CheckDescription kChecks[] = {
          return "X축 횟수 : " + c1 + "회          Y축 횟수 : " + FormatThousands(run.counter2) +
                 "회";
      }},
-    {SearchKind::DeviceStatus,
+    {SearchKind::DeviceStatus, "장치 이상",
      [](const GridRows& rows, const SearchOptions& options, SearchRun& run) {
          const int k = options.stateChoice;
          for (size_t i = 0; i < rows.size(); ++i) {
@@ -233,7 +234,7 @@ constexpr CheckDescription kChecks[] = {
          return std::string(label) + " / 전체 횟수  : " + c1 + "회 / " +
                 FormatThousands(run.records) + "회";
      }},
-    {SearchKind::Distance,
+    {SearchKind::Distance, "거리 오류",
      [](const GridRows& rows, const SearchOptions&, SearchRun& run) {
          for (size_t i = 1; i < rows.size(); ++i) {
              const bool km = rows[i].km < rows[i - 1].km;
@@ -250,19 +251,19 @@ constexpr CheckDescription kChecks[] = {
          return "거리 오류 : " + c1 + "회  / 누적거리 오류 : " + FormatThousands(run.counter2) +
                 "회";
      }},
-    {SearchKind::SpeedBand,
+    {SearchKind::SpeedBand, "속도 오류",
      [](const GridRows& rows, const SearchOptions& options, SearchRun& run) {
          RunBand(rows, options, run, false);
      },
      BandQuestion,
      [](const SearchRun&, const std::string& c1) { return "속도 오류  :  " + c1 + "회"; }},
-    {SearchKind::RpmBand,
+    {SearchKind::RpmBand, "RPM 오류",
      [](const GridRows& rows, const SearchOptions& options, SearchRun& run) {
          RunBand(rows, options, run, true);
      },
      BandQuestion,
      [](const SearchRun&, const std::string& c1) { return "RPM 오류  :  " + c1 + "회"; }},
-    {SearchKind::TimeSequence,
+    {SearchKind::TimeSequence, "시간 중복/누락",
      [](const GridRows& rows, const SearchOptions&, SearchRun& run) {
          if (rows.empty()) return;
          // The stamp holds the same two-character fields as the date-and-time
@@ -289,7 +290,7 @@ constexpr CheckDescription kChecks[] = {
          return StatusLine(p) + kBreaks + StatusLine(r) + kBreaks + kCheckAgain;
      },
      [](const SearchRun&, const std::string& c1) { return "오류 횟수  :  " + c1 + "회"; }},
-    {SearchKind::SpeedJump,
+    {SearchKind::SpeedJump, "속도 급변",
      [](const GridRows& rows, const SearchOptions&, SearchRun& run) {
          EachPair(rows, run, [](const GridRow& a, const GridRow& b) {
              return std::llabs(static_cast<std::int64_t>(b.speed) - a.speed) > 15;
@@ -302,7 +303,7 @@ constexpr CheckDescription kChecks[] = {
                 " km/h  / 속도차 :  " + FormatThousands(d) + " km/h   " + kBreaks + kCheckAgain;
      },
      [](const SearchRun&, const std::string& c1) { return "속도 이상 :  " + c1 + "회"; }},
-    {SearchKind::FrozenPosition,
+    {SearchKind::FrozenPosition, "GPS 좌표 중복",
      [](const GridRows& rows, const SearchOptions&, SearchRun& run) {
          EachPair(rows, run, [](const GridRow& a, const GridRow& b) {
              return b.speed >= 5 && a.speed >= 5 && b.state != kGpsFaultState &&
@@ -314,7 +315,7 @@ constexpr CheckDescription kChecks[] = {
                 kCheckWrongAgain;
      },
      [](const SearchRun&, const std::string& c1) { return "GPS 좌표 중복 :  " + c1 + "회"; }},
-    {SearchKind::StandingMove,
+    {SearchKind::StandingMove, "정지 중 위치 변경",
      [](const GridRows& rows, const SearchOptions&, SearchRun& run) {
          EachPair(rows, run, [](const GridRow& a, const GridRow& b) {
              return b.speed < 5 && a.speed < 5 && PositionMoved(a, b);
@@ -325,7 +326,7 @@ constexpr CheckDescription kChecks[] = {
                 SpeedBrakeLine(r) + kBreaks + PositionLine(r) + "   " + kBreaks + kCheckWrongAgain;
      },
      [](const SearchRun&, const std::string& c1) { return "GPS 위치변경검사 :  " + c1 + "회"; }},
-    {SearchKind::GpsFaultMove,
+    {SearchKind::GpsFaultMove, "GPS 위치 오류",
      [](const GridRows& rows, const SearchOptions&, SearchRun& run) {
          EachPair(rows, run, [](const GridRow& a, const GridRow& b) {
              return b.state == kGpsFaultState && a.state == 0 && PositionMoved(a, b);
@@ -346,6 +347,11 @@ const CheckDescription* Describe(SearchKind kind) {
 }
 
 }  // namespace
+
+const char* SearchKindName(SearchKind kind) {
+    const CheckDescription* check = Describe(kind);
+    return check ? check->name : "";
+}
 
 SearchRun RunSearch(const GridRows& rows, SearchKind kind, const SearchOptions& options) {
     SearchRun run{kind, options, {}, 0, 0, static_cast<std::int64_t>(rows.size())};

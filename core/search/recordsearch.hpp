@@ -50,6 +50,8 @@ struct SearchRun {
 };
 
 SearchRun RunSearch(const GridRows& rows, SearchKind kind, const SearchOptions& options);
+// A check's short name for lists ("가속도", "장치 이상", ...; UTF-8).
+const char* SearchKindName(SearchKind kind);
 
 // The question shown at a hit ("\r" stands for a line break).
 std::string HitQuestion(const GridRows& rows, const SearchRun& run, const SearchHit& hit);

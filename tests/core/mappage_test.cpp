@@ -636,8 +636,12 @@ TEST(KeylessPage, SameFormsAndFunctionsAsTheLocalPage) {
     keyless.keyless = true;
     const std::string a = MapPageText(local, "x", points);
     const std::string b = MapPageText(keyless, "x", points);
-    EXPECT_EQ(Forms(a), Forms(b));
-    EXPECT_EQ(Forms(b).size(), 6u);
+    // The local page's forms, then the keyless page's own two for event markers.
+    const std::vector<std::string> forms = Forms(b);
+    ASSERT_EQ(forms.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(forms.begin(), forms.begin() + 6), Forms(a));
+    EXPECT_TRUE(forms[6].starts_with("<form name=\"events\""));
+    EXPECT_TRUE(forms[7].starts_with("<form name=\"noevents\""));
     for (const char* name :
          {"function NewShowboundary(LatLngStr, LineColor, ArrInx)",
           "function ClearShowboundary(ArrInx)", "function NewShowRoute(LatLngStr)",
@@ -781,6 +785,37 @@ TEST(MapPageCommand, RefusalsAndUsage) {
         EXPECT_EQ(u.code, 2) << args.size();
         EXPECT_NE(u.err.find("mappage FILE -o OUT.html"), std::string::npos);
     }
+}
+
+}  // namespace
+}  // namespace ondavia
+
+namespace ondavia {
+namespace {
+
+TEST(KeylessPage, FitsTheRouteAndCarriesTheEventForms) {
+    MapPageOptions o;
+    o.keyless = true;
+    const RoutePointTexts points{"37.5, 127.1", "37.6, 127.2"};
+    const std::string page = MapPageText(o, "x", points);
+    EXPECT_NE(page.find("  map.fitBounds(flightPath.getBounds()"), std::string::npos);
+    EXPECT_NE(page.find("<form name=\"events\""), std::string::npos);
+    EXPECT_NE(page.find("function NewShowEvents(EventsStr)"), std::string::npos);
+    o.noCarTrack = true;
+    EXPECT_EQ(MapPageText(o, "x", points).find("  map.fitBounds("), std::string::npos);
+    // The maps script's page is as it always was.
+    o.keyless = false;
+    EXPECT_EQ(MapPageText(o, "x", points).find("events"), std::string::npos);
+}
+
+TEST(KeylessPage, EventMarkerLinesKeepOneEventALine) {
+    EXPECT_EQ(EventMarkerLine(37.5, 127.25, "급감속 26-12-10 10:00:00"),
+              "37.500000\t127.250000\t급감속 26-12-10 10:00:00");
+    EXPECT_EQ(EventMarkerLine(-1, 2, "a\tb\nc\x1b"), "-1.000000\t2.000000\ta b c ");
+    const FormCommand show = ShowEventsCommand("1\t2\tx");
+    EXPECT_EQ(show.form, "events");
+    EXPECT_EQ(show.button, "BtnShowEvents");
+    EXPECT_EQ(ClearEventsCommand().form, "noevents");
 }
 
 }  // namespace
