@@ -177,7 +177,6 @@ def main(argv=None):
     def progress(done, total):
         print(f"{done}/{total}", file=sys.stderr, flush=True)
 
-    started = time.monotonic()
     cluster = None
     try:
         if args.scheduler:
@@ -186,15 +185,17 @@ def main(argv=None):
             cluster = local_cluster(args.workers, args.threads)
             client = Client(cluster)
         with client:
+            # Timed from a ready cluster: the tables' own pace.
+            started = time.monotonic()
             files, refused = run(client, entries, args.outdir, args.batch, options,
                                  progress if args.progress else None)
+            seconds = time.monotonic() - started
     except (OSError, ValueError) as e:
         print(e, file=sys.stderr)
         return 1
     finally:
         if cluster is not None:
             cluster.close()
-    seconds = time.monotonic() - started
     rate = files / seconds if seconds > 0 else 0.0
     print(f"{files} files ({refused} refused) in {seconds:.1f} s, {rate:.1f} files/s",
           file=sys.stderr)
