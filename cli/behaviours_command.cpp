@@ -5,7 +5,6 @@
 // The figures of every listed file, or their sums per driver or car, as CSV.
 #include "behaviours_command.hpp"
 
-#include <charconv>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "common/text.hpp"
 #include "driving/behaviours.hpp"
 #include "driving/folderbehaviours.hpp"
+#include "output/foldertables.hpp"
 #include "output/xlsxexport.hpp"
 
 namespace ondavia::cli {
@@ -57,32 +57,6 @@ std::filesystem::path ViewerSettingsFile() {
     return ChooseSettingsFiles(self.parent_path() / kSettingsFileName, user).current;
 }
 
-std::string Fixed(double v, int decimals) {
-    if (v == 0) v = 0;  // no "-0.00"
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
-}
-
-std::string RateText(std::optional<double> rate, const char* none) {
-    return rate ? Fixed(*rate, 2) : std::string(none);
-}
-
-void AppendQuoted(std::string& csv, std::string_view text) {
-    // Always quoted: a reason is text, never a count.
-    csv += '"';
-    for (char c : EscapeControls(text))
-        csv += c == '"' ? std::string("\"\"") : std::string(1, c);
-    csv += '"';
-}
-
-std::string Header(const std::vector<std::string>& columns) {
-    std::string line;
-    for (size_t i = 0; i < columns.size(); ++i)
-        line += (i ? "," : "") + columns[i];
-    return line + '\n';
-}
-
 void AppendEvents(const DrivingReport& report, std::string& out) {
     out += "behaviour,first_row,last_row,time,speed,latitude,longitude\n";
     for (const BehaviourEvent& e : report.events) {
@@ -91,7 +65,7 @@ void AppendEvents(const DrivingReport& report, std::string& out) {
         AppendCsvField(out, EscapeControls(e.dateTime));
         out += ',' + std::to_string(e.speed) + ',';
         if (e.positionUsable)
-            out += Fixed(e.latitude, 6) + ',' + Fixed(e.longitude, 6);
+            out += FixedDecimals(e.latitude, 6) + ',' + FixedDecimals(e.longitude, 6);
         else
             out += ',';
         out += '\n';
@@ -101,7 +75,7 @@ void AppendEvents(const DrivingReport& report, std::string& out) {
 void AppendSummary(const DrivingFigures& f, std::string& out) {
     out += "{\"class\":\"";
     out += VehicleClassId(f.vehicleClass);
-    out += "\",\"distance_km\":" + Fixed(f.DistanceKm(), 3);
+    out += "\",\"distance_km\":" + FixedDecimals(f.DistanceKm(), 3);
     out += ",\"driving_seconds\":" + std::to_string(f.drivingSeconds);
     out += ",\"events\":" + std::to_string(f.Total());
     out += ",\"per_100km\":" + RateText(f.TotalRate(), "null");
@@ -113,44 +87,6 @@ void AppendSummary(const DrivingFigures& f, std::string& out) {
         rates += key + RateText(f.Rate(b), "null");
     }
     out += ",\"counts\":{" + counts + "},\"rates\":{" + rates + "}}\n";
-}
-
-// The columns every table row ends with: distance, driving time, the
-// eleven counts, the total and its rate.
-void AppendFigures(const DrivingFigures& f, std::string& csv, std::vector<WorkbookCell>& cells) {
-    const std::optional<double> rate = f.TotalRate();
-    csv += ',' + Fixed(f.DistanceKm(), 3) + ',' + std::to_string(f.drivingSeconds);
-    cells.push_back(WorkbookCell::Number(std::stod(Fixed(f.DistanceKm(), 3))));
-    cells.push_back(WorkbookCell::Number(static_cast<double>(f.drivingSeconds)));
-    for (std::int64_t c : f.counts) {
-        csv += ',' + std::to_string(c);
-        cells.push_back(WorkbookCell::Number(static_cast<double>(c)));
-    }
-    csv += ',' + std::to_string(f.Total()) + ',' + RateText(rate, "");
-    cells.push_back(WorkbookCell::Number(static_cast<double>(f.Total())));
-    cells.push_back(rate ? WorkbookCell::Number(std::stod(Fixed(*rate, 2))) : WorkbookCell{});
-}
-
-std::vector<std::string> FigureColumns() {
-    std::vector<std::string> columns{"distance_km", "driving_seconds"};
-    for (int k = 0; k < kBehaviourCount; ++k)
-        columns.emplace_back(BehaviourId(static_cast<Behaviour>(k)));
-    columns.emplace_back("events");
-    columns.emplace_back("per_100km");
-    return columns;
-}
-
-// A refused file: its name, an empty second column and its reason in the
-// third, as the folder check prints it; the other columns empty.
-void AppendRefused(const FolderBehaviourRow& r, size_t columns, std::string& csv,
-                   std::vector<std::vector<WorkbookCell>>& table) {
-    const std::string name = EscapeControls(r.name);
-    AppendCsvField(csv, name);
-    csv += ',';
-    csv += ',';
-    AppendQuoted(csv, r.reason);
-    csv += std::string(columns - 3, ',') + '\n';
-    table.push_back({WorkbookCell::Text(name), {}, WorkbookCell::Text(r.reason)});
 }
 
 int Folder(const std::string& dir, const std::optional<std::string>& date, const std::string& by,
@@ -168,51 +104,31 @@ int Folder(const std::string& dir, const std::optional<std::string>& date, const
     std::vector<std::vector<WorkbookCell>> table;
     bool allLoaded = true;
     if (by == "file") {
-        header = {"file", "class", "car_no", "driver", "start", "end"};
-        for (std::string& c : FigureColumns())
-            header.push_back(std::move(c));
+        header = BehaviourFileColumns();
         for (const FolderBehaviourRow& r : rows) {
-            if (!r.loaded) {
-                allLoaded = false;
-                AppendRefused(r, header.size(), csv, table);
-                continue;
-            }
+            allLoaded = allLoaded && r.loaded;
             std::vector<WorkbookCell> cells;
-            const char* cls = VehicleClassId(r.figures.vehicleClass);
-            for (const std::string& text :
-                 {EscapeControls(r.name), std::string(cls), EscapeControls(r.carNo),
-                  EscapeControls(r.driverNo), EscapeControls(r.start), EscapeControls(r.end)}) {
-                if (!cells.empty()) csv += ',';
-                AppendCsvField(csv, text);
-                cells.push_back(WorkbookCell::Text(text));
-            }
-            AppendFigures(r.figures, csv, cells);
-            csv += '\n';
+            AppendBehaviourFileRow(r, csv, &cells);
             table.push_back(std::move(cells));
         }
     } else {
-        const bool driver = by == "driver";
-        header = {driver ? "driver" : "car_no", "files"};
-        for (std::string& c : FigureColumns())
-            header.push_back(std::move(c));
-        for (const BehaviourGroup& g : GroupBehaviours(
-                 rows, driver ? BehaviourGrouping::Driver : BehaviourGrouping::Vehicle)) {
-            const std::string key = EscapeControls(g.key);
-            AppendCsvField(csv, key);
-            csv += ',' + std::to_string(g.files);
-            std::vector<WorkbookCell> cells{WorkbookCell::Text(key),
-                                            WorkbookCell::Number(static_cast<double>(g.files))};
-            AppendFigures(g.figures, csv, cells);
-            csv += '\n';
+        const BehaviourGrouping grouping =
+            by == "driver" ? BehaviourGrouping::Driver : BehaviourGrouping::Vehicle;
+        header = BehaviourGroupColumns(grouping);
+        for (const BehaviourGroup& g : GroupBehaviours(rows, grouping)) {
+            std::vector<WorkbookCell> cells;
+            AppendBehaviourGroupRow(g, csv, &cells);
             table.push_back(std::move(cells));
         }
         for (const FolderBehaviourRow& r : rows) {
             if (r.loaded) continue;
             allLoaded = false;
-            AppendRefused(r, header.size(), csv, table);
+            std::vector<WorkbookCell> cells;
+            AppendBehaviourRefusedRow(r, header.size(), csv, &cells);
+            table.push_back(std::move(cells));
         }
     }
-    csv = Header(header) + csv;
+    csv = CsvHeaderLine(header) + csv;
     if (xlsx) {
         WorkbookResult written =
             WriteTableWorkbook(PathFromText(*xlsx), "behaviours", header, table);

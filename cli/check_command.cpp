@@ -10,6 +10,7 @@
 #include "commands.hpp"
 #include "common/datetime.hpp"
 #include "common/text.hpp"
+#include "output/foldertables.hpp"
 #include "output/xlsxexport.hpp"
 #include "search/foldercheck.hpp"
 #include "search/recordsearch.hpp"
@@ -29,38 +30,14 @@ int CheckFolder(const std::string& dir, const std::optional<std::string>& date,
     const std::vector<FolderCheckRow> rows =
         WithLeftOut(CheckFiles(files, CurrentYear(), kFolderWorkers), files, leftOut);
 
-    std::vector<std::string> header{"file", "records"};
-    for (int k = 1; k <= kSearchKindCount; ++k)
-        header.push_back("c" + std::to_string(k));
-    std::string csv;
-    for (size_t i = 0; i < header.size(); ++i)
-        csv += (i ? "," : "") + header[i];
-    csv += '\n';
+    const std::vector<std::string> header = FolderCheckColumns();
+    std::string csv = CsvHeaderLine(header);
     bool allLoaded = true;
     std::vector<std::vector<WorkbookCell>> table;
     for (const FolderCheckRow& r : rows) {
-        // One file, one line, as the list prints it.
-        const std::string name = EscapeControls(r.name);
-        AppendCsvField(csv, r.name);
-        std::vector<WorkbookCell> cells{WorkbookCell::Text(name)};
-        if (!r.loaded) {
-            allLoaded = false;
-            // Always quoted: a reason is text, never a count.
-            csv += ",,\"";
-            for (char c : EscapeControls(r.reason))
-                csv += c == '"' ? std::string("\"\"") : std::string(1, c);
-            csv += "\",,,,,,,,,\n";
-            cells.push_back({});
-            cells.push_back(WorkbookCell::Text(r.reason));
-        } else {
-            csv += ',' + std::to_string(r.records);
-            cells.push_back(WorkbookCell::Number(static_cast<double>(r.records)));
-            for (std::int64_t hits : r.hits) {
-                csv += ',' + std::to_string(hits);
-                cells.push_back(WorkbookCell::Number(static_cast<double>(hits)));
-            }
-            csv += '\n';
-        }
+        allLoaded = allLoaded && r.loaded;
+        std::vector<WorkbookCell> cells;
+        AppendFolderCheckRow(r, csv, &cells);
         table.push_back(std::move(cells));
     }
     if (xlsx) {

@@ -83,39 +83,6 @@ int ListFolder(const std::string& dir, const std::optional<std::string>& date,
                std::vector<ListedFile>& files, std::string& err,
                std::vector<LeftOutFile>* leftOut = nullptr);
 
-// The rows of a folder run over the listed files, and a refused row (its
-// name and reason set) for each file the list leaves out, in the list's order.
-template <class Row>
-std::vector<Row> WithLeftOut(std::vector<Row> checked, const std::vector<ListedFile>& files,
-                             const std::vector<LeftOutFile>& leftOut) {
-    struct Keyed {
-        const std::string* name;
-        const std::filesystem::path* path;
-        Row row;
-    };
-    std::vector<Keyed> all;
-    for (size_t i = 0; i < checked.size(); ++i)
-        all.push_back({&files[i].name, &files[i].path, std::move(checked[i])});
-    for (const LeftOutFile& f : leftOut) {
-        Row row;
-        row.name = f.displayName;
-        row.reason = f.reason;
-        all.push_back({&f.name, &f.path, std::move(row)});
-    }
-    std::stable_sort(all.begin(), all.end(), [](const Keyed& a, const Keyed& b) {
-        return *a.name != *b.name ? *a.name < *b.name : *a.path < *b.path;
-    });
-    std::vector<Row> rows;
-    rows.reserve(all.size());
-    for (Keyed& k : all)
-        rows.push_back(std::move(k.row));
-    return rows;
-}
-
-// Appends a CSV field, control characters escaped as file names are (so a
-// field is always on one line), quoted when it holds a comma or a quote.
-void AppendCsvField(std::string& out, std::string_view s);
-
 // Writes the output file named with -o (see WriteOutputFile). On failure err
 // gets the failure text, the path and the system's reason, and the command
 // should exit with kRefused.

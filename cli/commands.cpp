@@ -236,22 +236,6 @@ std::optional<int> ReadNumberOption(const std::string& option, const std::string
     return *value;
 }
 
-void AppendCsvField(std::string& out, std::string_view s) {
-    // Escaped first: a control byte (a line break, ESC, NUL) never reaches
-    // the reader of the table raw.
-    const std::string text = EscapeControls(s);
-    if (text.find_first_of(",\"") == std::string::npos) {
-        out.append(text);
-        return;
-    }
-    out.push_back('"');
-    for (char c : text) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
 int ListFolder(const std::string& dir, const std::optional<std::string>& date,
                std::vector<ListedFile>& files, std::string& err,
                std::vector<LeftOutFile>* leftOut) {

@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-nanum xvfb xauth poppler-utils imagemagick
   gpsbabel libxml2-utils unzip libreoffice-calc-nogui
   cups printer-driver-cups-pdf libjs-leaflet
+  pybind11-dev python3-dev python3-numpy python3-dask python3-distributed python3-pytest
 )
 
 missing=()

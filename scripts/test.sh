@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test headless: the source format and
-# clang-tidy gate, the release build with warnings as errors, the same suite
+# clang-tidy gate, the release build with warnings as errors, the Python
+# module and its Dask pipeline, the same suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz target
 # for a bounded time.
 set -euo pipefail
@@ -27,6 +28,17 @@ echo "== release build"
 cmake --build --preset release
 ctest --preset release
 ./scripts/test-windows.sh
+
+# The Python module and the fleet pipeline against ondavia-cli, with Debian's
+# interpreter (the one that sees python3-dask); servers on 127.0.0.1 only.
+echo "== Python module and fleet pipeline"
+if ! ONDAVIA_BUILD=build timeout 1200 /usr/bin/python3 -m unittest discover -s tests/python -v \
+    > build/python-tests.log 2>&1; then
+  tail -n 60 build/python-tests.log
+  echo "== Python tests FAILED (build/python-tests.log)"
+  exit 1
+fi
+grep -E "^(Ran|OK)" build/python-tests.log
 
 echo "== sanitizer build"
 cmake --preset asan > /dev/null

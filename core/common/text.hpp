@@ -49,6 +49,10 @@ std::string UpperCp949(std::string_view text);
 // Texts without these characters come back unchanged.
 std::string EscapeControls(std::string_view text);
 
+// Appends a CSV field, control characters escaped as file names are (so a
+// field is always on one line), quoted when it holds a comma or a quote.
+void AppendCsvField(std::string& out, std::string_view s);
+
 // Number readers with the rules the data files are written to. They run for
 // every field of every record, so they are kept inline.
 // Integer: leading blanks, optional sign, decimal digits, nothing after.

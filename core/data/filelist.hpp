@@ -1,6 +1,7 @@
 // Which files of a folder the file list shows, and in what order.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -61,6 +62,36 @@ struct LeftOutFile {
 std::vector<ListedFile> ListDataFiles(const std::filesystem::path& folder,
                                       const std::optional<std::string>& workDate, int pivotYear,
                                       std::error_code& error, std::vector<LeftOutFile>& leftOut);
+
+// The rows of a folder run over the listed files, and a refused row (its
+// name and reason set) for each file the list leaves out, in the list's
+// order (name, then path).
+template <class Row>
+std::vector<Row> WithLeftOut(std::vector<Row> checked, const std::vector<ListedFile>& files,
+                             const std::vector<LeftOutFile>& leftOut) {
+    struct Keyed {
+        const std::string* name;
+        const std::filesystem::path* path;
+        Row row;
+    };
+    std::vector<Keyed> all;
+    for (size_t i = 0; i < checked.size(); ++i)
+        all.push_back({&files[i].name, &files[i].path, std::move(checked[i])});
+    for (const LeftOutFile& f : leftOut) {
+        Row row;
+        row.name = f.displayName;
+        row.reason = f.reason;
+        all.push_back({&f.name, &f.path, std::move(row)});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Keyed& a, const Keyed& b) {
+        return *a.name != *b.name ? *a.name < *b.name : *a.path < *b.path;
+    });
+    std::vector<Row> rows;
+    rows.reserve(all.size());
+    for (Keyed& k : all)
+        rows.push_back(std::move(k.row));
+    return rows;
+}
 
 // Binary search of the sorted list for a name without ".TXT"; -1 when absent.
 int FindFileRow(const std::vector<ListedFile>& rows, std::string_view name);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "recording.hpp"
 
@@ -37,5 +38,13 @@ struct OpenedFile {
 
 // Opens the file at path as the viewer opens a listed file. Never throws.
 OpenedFile OpenDataFile(const std::filesystem::path& path, int pivotYear);
+// The same for a file's bytes already in memory, under the file name given
+// (its folder is ignored): the same name, layout and load rules and the
+// same refusals. Never throws.
+OpenedFile OpenDataBytes(std::string_view bytes, const std::filesystem::path& name, int pivotYear);
+
+// The reason a folder run gives for a refused file: the message, and the
+// detail in parentheses when there is one.
+std::string RefusalReason(const OpenedFile& opened);
 
 }  // namespace ondavia

@@ -13,6 +13,21 @@
 
 namespace ondavia {
 
+FolderBehaviourRow BehavioursOfRecording(const std::string& name, const Recording& recording,
+                                         const DrivingSettings& settings,
+                                         std::optional<VehicleClass> given) {
+    FolderBehaviourRow row;
+    row.name = name;
+    row.carNo = std::string(Trim(recording.header.carNo));
+    row.driverNo = std::string(Trim(recording.header.driverNo));
+    row.start = recording.startText;
+    row.end = recording.endText;
+    const VehicleClass c = ClassOfRecording(recording, settings, given);
+    row.figures = FindBehaviours(recording.rows, c, settings.thresholds).figures;
+    row.loaded = true;
+    return row;
+}
+
 namespace {
 
 FolderBehaviourRow FindOne(const ListedFile& file, int pivotYear, const DrivingSettings& settings,
@@ -22,18 +37,10 @@ FolderBehaviourRow FindOne(const ListedFile& file, int pivotYear, const DrivingS
     try {
         OpenedFile opened = OpenDataFile(file.path, pivotYear);
         if (!opened.ok()) {
-            row.reason = opened.message;
-            if (!opened.detail.empty()) row.reason += " (" + opened.detail + ")";
+            row.reason = RefusalReason(opened);
             return row;
         }
-        const Recording& rec = *opened.recording;
-        row.carNo = std::string(Trim(rec.header.carNo));
-        row.driverNo = std::string(Trim(rec.header.driverNo));
-        row.start = rec.startText;
-        row.end = rec.endText;
-        const VehicleClass c = ClassOfRecording(rec, settings, given);
-        row.figures = FindBehaviours(rec.rows, c, settings.thresholds).figures;
-        row.loaded = true;
+        row = BehavioursOfRecording(file.displayName, *opened.recording, settings, given);
     } catch (const std::bad_alloc&) {
         row = FolderBehaviourRow{};
         row.name = file.displayName;
@@ -72,6 +79,37 @@ std::vector<FolderBehaviourRow> FindFolderBehaviours(const std::vector<ListedFil
     return out;
 }
 
+void AddToGroup(BehaviourGroup& group, const DrivingFigures& figures, std::int64_t files) {
+    group.files += files;
+    group.figures.samples += figures.samples;
+    group.figures.speedSum += figures.speedSum;
+    group.figures.drivingSeconds += figures.drivingSeconds;
+    for (size_t k = 0; k < group.figures.counts.size(); ++k)
+        group.figures.counts[k] += figures.counts[k];
+}
+
+namespace {
+
+std::vector<BehaviourGroup> Ordered(std::map<std::string, BehaviourGroup>& groups) {
+    std::vector<BehaviourGroup> out;
+    out.reserve(groups.size());
+    for (auto& [key, g] : groups)
+        out.push_back(std::move(g));
+    return out;
+}
+
+}  // namespace
+
+std::vector<BehaviourGroup> MergeBehaviourGroups(const std::vector<BehaviourGroup>& parts) {
+    std::map<std::string, BehaviourGroup> groups;
+    for (const BehaviourGroup& part : parts) {
+        BehaviourGroup& g = groups[part.key];
+        g.key = part.key;
+        AddToGroup(g, part.figures, part.files);
+    }
+    return Ordered(groups);
+}
+
 std::vector<BehaviourGroup> GroupBehaviours(const std::vector<FolderBehaviourRow>& rows,
                                             BehaviourGrouping by) {
     std::map<std::string, BehaviourGroup> groups;
@@ -80,18 +118,9 @@ std::vector<BehaviourGroup> GroupBehaviours(const std::vector<FolderBehaviourRow
         const std::string& key = by == BehaviourGrouping::Driver ? r.driverNo : r.carNo;
         BehaviourGroup& g = groups[key];
         g.key = key;
-        ++g.files;
-        g.figures.samples += r.figures.samples;
-        g.figures.speedSum += r.figures.speedSum;
-        g.figures.drivingSeconds += r.figures.drivingSeconds;
-        for (size_t k = 0; k < g.figures.counts.size(); ++k)
-            g.figures.counts[k] += r.figures.counts[k];
+        AddToGroup(g, r.figures, 1);
     }
-    std::vector<BehaviourGroup> out;
-    out.reserve(groups.size());
-    for (auto& [key, g] : groups)
-        out.push_back(std::move(g));
-    return out;
+    return Ordered(groups);
 }
 
 }  // namespace ondavia

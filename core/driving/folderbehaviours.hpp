@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/filelist.hpp"
+#include "data/recording.hpp"
 #include "driving/behaviours.hpp"
 
 namespace ondavia {
@@ -23,6 +24,12 @@ struct FolderBehaviourRow {
     std::string start, end;  // "yy-mm-dd hh:nn:ss" of the first and last rows
     DrivingFigures figures;  // figures.vehicleClass is the class used
 };
+
+// The row of a loaded recording. name is the file's display name; given
+// overrides the class.
+FolderBehaviourRow BehavioursOfRecording(const std::string& name, const Recording& recording,
+                                         const DrivingSettings& settings,
+                                         std::optional<VehicleClass> given);
 
 // Rows come back in the order of files; workers (at least 1) threads share
 // the files. given overrides every file's class.
@@ -38,6 +45,13 @@ struct BehaviourGroup {
     std::int64_t files = 0;  // loaded files in the group
     DrivingFigures figures;  // sums; rates over the group's whole distance
 };
+
+// Adds a loaded file's figures (files 1) or another group's sums into group.
+void AddToGroup(BehaviourGroup& group, const DrivingFigures& figures, std::int64_t files);
+
+// Groups summed per key, ordered by key (byte order): the groups of parts of
+// a folder, found apart, merged into those of the whole.
+std::vector<BehaviourGroup> MergeBehaviourGroups(const std::vector<BehaviourGroup>& parts);
 
 // The loaded rows summed per driver code or car number, ordered by key
 // (byte order). Refused rows belong to no group.

@@ -18,6 +18,20 @@ SearchOptions DefaultSearchOptions(SearchKind kind) {
     return options;
 }
 
+FolderCheckRow CheckRecording(const std::string& name, const Recording& recording) {
+    FolderCheckRow row;
+    row.name = name;
+    const GridRows& rows = recording.rows;
+    row.records = static_cast<std::int64_t>(rows.size());
+    for (int k = 1; k <= kSearchKindCount; ++k) {
+        const auto kind = static_cast<SearchKind>(k);
+        row.hits[static_cast<size_t>(k - 1)] = static_cast<std::int64_t>(
+            RunSearch(rows, kind, DefaultSearchOptions(kind)).hits.size());
+    }
+    row.loaded = true;
+    return row;
+}
+
 namespace {
 
 FolderCheckRow CheckOne(const ListedFile& file, int pivotYear) {
@@ -26,18 +40,10 @@ FolderCheckRow CheckOne(const ListedFile& file, int pivotYear) {
     try {
         OpenedFile opened = OpenDataFile(file.path, pivotYear);
         if (!opened.ok()) {
-            row.reason = opened.message;
-            if (!opened.detail.empty()) row.reason += " (" + opened.detail + ")";
+            row.reason = RefusalReason(opened);
             return row;
         }
-        const GridRows& rows = opened.recording->rows;
-        row.records = static_cast<std::int64_t>(rows.size());
-        for (int k = 1; k <= kSearchKindCount; ++k) {
-            const auto kind = static_cast<SearchKind>(k);
-            row.hits[static_cast<size_t>(k - 1)] = static_cast<std::int64_t>(
-                RunSearch(rows, kind, DefaultSearchOptions(kind)).hits.size());
-        }
-        row.loaded = true;
+        row = CheckRecording(file.displayName, *opened.recording);
     } catch (const std::bad_alloc&) {
         row = FolderCheckRow{};
         row.name = file.displayName;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/filelist.hpp"
+#include "data/recording.hpp"
 #include "search/recordsearch.hpp"
 
 namespace ondavia {
@@ -28,6 +29,10 @@ struct FolderCheckRow {
 // The options the search window starts with for a check: state choice 4
 // ("GPS 제외"), references 100 km/h and 2000 RPM.
 SearchOptions DefaultSearchOptions(SearchKind kind);
+
+// The row of a loaded recording: its record count and the hits of the ten
+// checks with the window's defaults. name is the file's display name.
+FolderCheckRow CheckRecording(const std::string& name, const Recording& recording);
 
 // Runs the ten checks on each file with the window's defaults. Rows come back
 // in the order of files; workers (at least 1) threads share the files.
