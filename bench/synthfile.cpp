@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
         std::fputs("RECORDS must be a positive number\n", stderr);
         return 2;
     }
-    const std::string bytes = kind == "night" ? ondavia::test::SyntheticNightShiftFile()
-                                              : ondavia::test::SyntheticDayFile(records, hundredths);
+    const std::string bytes = kind == "night"
+                                  ? ondavia::test::SyntheticNightShiftFile()
+                                  : ondavia::test::SyntheticDayFile(records, hundredths);
     if (!ondavia::ReplaceFileAtomically(argv[1], bytes)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;

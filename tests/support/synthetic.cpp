@@ -46,11 +46,11 @@ std::string SyntheticNightShiftFile() {
         const bool twice = i % 7'919 == 5;
         const int speed = (i / 60) % 4 == 0 ? i % 4 : 25 + (i * 7) % 80;
         const std::string stamp = FormatDateTime("yymmddhhnnss", AddSeconds(clock, noon));
-        std::snprintf(line, sizeof line,
-                      "%04d%07d%s00%03d%04d%d%09d%09d%03d%+06.2f%+06.2f%02d\r\n", speed / 4 % 10000,
-                      (100000 + i / 4) % 10000000, stamp.c_str(), speed, 800 + speed * 20,
-                      speed < 10 ? 1 : 0, 126900000 + i % 100000, 37500000 + i % 100000, i % 360,
-                      (i % 41 - 20) * 0.6, (i % 13 - 6) * 0.8, i % 500 == 0 ? 11 : 0);
+        std::snprintf(line, sizeof line, "%04d%07d%s00%03d%04d%d%09d%09d%03d%+06.2f%+06.2f%02d\r\n",
+                      speed / 4 % 10000, (100000 + i / 4) % 10000000, stamp.c_str(), speed,
+                      800 + speed * 20, speed < 10 ? 1 : 0, 126900000 + i % 100000,
+                      37500000 + i % 100000, i % 360, (i % 41 - 20) * 0.6, (i % 13 - 6) * 0.8,
+                      i % 500 == 0 ? 11 : 0);
         out += line;
         if (!twice) ++clock;
     }
