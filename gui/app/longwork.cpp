@@ -98,6 +98,7 @@ bool LongWork::Step(std::size_t done) {
     if (dialog_->value() != percent) dialog_->setValue(percent);
     QCoreApplication::processEvents();
     if (Hook()) Hook()(*this, percent);
+    if (dialog_->wasCanceled()) Cancel();
     return !cancelled_;
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>

@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -173,13 +175,14 @@ class PathOpenerTest : public QObject {
         Fixture fx;
         TFrmOndavia& w = fx.Open();
         const QString before = fx.Loaded();
+        const std::string savedBefore = fx.SavedDataPath();
         DropOn(&w, {QUrl::fromLocalFile(fx.Path(path))});
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.front().startsWith(QStringLiteral("오류!|") + says),
                  qPrintable(messages.front()));
         QVERIFY(messages.front().contains(fx.Path(path)));
         QCOMPARE(fx.Loaded(), before);
-        QCOMPARE(fx.SavedDataPath(), fx.state.ViewerSettings.DataFilePath);
+        QCOMPARE(fx.SavedDataPath(), savedBefore);
         QVERIFY(fx.state.ViewerSettings.RecentFolders.empty());
     }
     void refusedDrags() {
