@@ -4,6 +4,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -60,6 +63,22 @@ HelpWindow::HelpWindow(QWidget* parent, const QString& file) : QDialog(parent) {
     layout->addWidget(browser_);
     layout->addWidget(buttons);
     resize(640, 560);
+}
+
+QIcon HelpIcon() {
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1f, 0x5f, 0xa8), 2.5));
+    p.setBrush(QColor(0xe8, 0xf1, 0xfb));
+    p.drawEllipse(QRectF(3, 3, 26, 26));
+    QFont font(QStringLiteral("NanumGothic"));
+    font.setBold(true);
+    font.setPixelSize(20);
+    p.setFont(font);
+    p.drawText(QRect(3, 3, 26, 26), Qt::AlignCenter, QStringLiteral("?"));
+    return QIcon(picture);
 }
 
 void ShowHelp(QWidget* parent) {

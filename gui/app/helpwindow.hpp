@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 #include <QString>
 
 class QTextBrowser;
@@ -28,6 +29,8 @@ class HelpWindow : public QDialog {
     bool loaded_ = false;
 };
 
+// The help button's picture: a question mark in a circle.
+QIcon HelpIcon();
 // Shows the help window (one at a time, brought forward when open).
 void ShowHelp(QWidget* parent);
 // "프로그램 정보": the program's name, version and what it is for.

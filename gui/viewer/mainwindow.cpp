@@ -109,7 +109,7 @@ void TFrmOndavia::BuildToolbar() {
     SBtnSetup = button("SBtnSetup", {}, ToolbarPicture::Settings, QStringLiteral("환경설정"));
     SBtnExit = button("SBtnExit", {}, ToolbarPicture::Exit, QStringLiteral("작업종료"));
     SBtnHelp = button("SBtnHelp", {}, ToolbarPicture::Settings, QStringLiteral("도움말 (F1)"));
-    SBtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    SBtnHelp->setIcon(HelpIcon());
     connect(SBtnHelp, &QToolButton::clicked, this, [this] { ShowHelp(this); });
     Bevel2 = Named(Bevel(toolbar_), "Bevel2");
     ImageLogo = Named(new QLabel(toolbar_), "ImageLogo");

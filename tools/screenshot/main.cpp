@@ -169,7 +169,9 @@ int main(int argc, char** argv) {
             emit menu->aboutToShow();
             menu->popup(at->mapToGlobal(where));
             QApplication::processEvents();
-            QPoint place = w->mapFromGlobal(menu->pos());
+            // Placed by the window's own coordinates: the headless screen is
+            // smaller than the pictures, and would push the menu about.
+            QPoint place = at->mapTo(w, where);
             // A menu that would leave the window is drawn inside it, as the
             // desktop would move it.
             place.setX(std::min(place.x(), picture.width() - menu->width()));
