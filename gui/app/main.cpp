@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&instance, &ondavia::gui::SingleInstance::OpenRequested, window,
                      [opener](const QString& path) { opener->Open(path); });
+    if (!startPath.isEmpty()) opener->PrepareStart(startPath);
     ondaviaApp.Show();
     if (!startPath.isEmpty()) opener->Open(startPath);
     return QApplication::exec();

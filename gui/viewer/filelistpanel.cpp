@@ -200,6 +200,13 @@ void FileListPanel::RememberFolder(const QString& folder) {
     state_.ReportSettingsErrors = report;
 }
 
+void FileListPanel::PrepareFirstListing(const QString& folder, const std::string& preferredName) {
+    QString shown = folder;
+    if (!shown.endsWith('/')) shown += '/';
+    state_.ViewerSettings.DataFilePath = shown.toStdString();
+    preferredName_ = preferredName;
+}
+
 bool FileListPanel::ShowFolder(const QString& folder, const std::string& preferredName,
                                const std::string& workDate) {
     QString shown = folder;

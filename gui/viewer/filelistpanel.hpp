@@ -52,6 +52,9 @@ class FileListPanel : public QWidget {
     // preferred file is listed (or none was asked for).
     bool ShowFolder(const QString& folder, const std::string& preferredName = {},
                     const std::string& workDate = {});
+    // Before the first listing (start-up): list folder instead of the saved
+    // one, selecting preferredName's row; nothing is saved.
+    void PrepareFirstListing(const QString& folder, const std::string& preferredName);
     // The folder button's menu of the folders listed last.
     QMenu* RecentFoldersMenu() const { return PMenuRecentFolders; }
     void GridFileListViewDblClick();

@@ -67,6 +67,18 @@ bool PathOpener::Open(const QString& path) {
     return true;
 }
 
+void PathOpener::PrepareStart(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        window_->FileList()->PrepareFirstListing(QDir::cleanPath(info.absoluteFilePath()), {});
+        return;
+    }
+    ListedFile listed;
+    const std::filesystem::path file(QFile::encodeName(info.absoluteFilePath()).toStdString());
+    if (info.exists() && ExamineDataFile(file, CurrentYear(), listed) == ListingRefusal::None)
+        window_->FileList()->PrepareFirstListing(info.absolutePath(), listed.name);
+}
+
 bool PathOpener::OpenNow(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) {

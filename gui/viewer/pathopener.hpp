@@ -27,6 +27,12 @@ class PathOpener : public QObject {
     // the opening waits for its end. False when refused at once.
     bool Open(const QString& path);
 
+    // At start-up, before the window first lists its folder: makes that
+    // listing the one of path's folder, with path's file selected, so that
+    // Open(path) afterwards loads nothing twice. Refused paths are left to
+    // Open to report.
+    void PrepareStart(const QString& path);
+
     // The local files and folders a drop carries; empty when it carries
     // anything else.
     static QStringList DroppedPaths(const QMimeData* data);

@@ -195,6 +195,27 @@ class PathOpenerTest : public QObject {
         QVERIFY(messages.isEmpty());
     }
 
+    // A start argument: the first listing is already the argument's folder
+    // with its file opened, and opening it then loads nothing twice but
+    // saves the folder as the folder button would.
+    void startArgument() {
+        Fixture fx;
+        fx.window = std::make_unique<TFrmOndavia>(fx.state);
+        TFrmOndavia& w = *fx.window;
+        QSignalSpy loads(&w, &TFrmOndavia::SeriesReleased);
+        const QString arg = fx.Path("a/20261211-12345678-02.TXT");
+        fx.Opener().PrepareStart(arg);
+        w.show();
+        w.LayoutMainWindow(QRect(0, 0, 1366, 738));
+        QVERIFY(fx.Loaded().endsWith("/A/20261211-12345678-02.TXT"));
+        const int loadsAtStart = loads.count();
+        QVERIFY(fx.Opener().Open(arg));
+        QCOMPARE(loads.count(), loadsAtStart);
+        QCOMPARE(fx.SavedDataPath(), (fx.Path("a") + "/").toStdString());
+        QCOMPARE(fx.SavedRecent().size(), size_t(1));
+        QVERIFY(messages.isEmpty());
+    }
+
     // A second start hands its argument to the running one, which opens it.
     void secondStartHandsOverItsArgument() {
         Fixture fx;
