@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QTimer>
 
 #include "services.hpp"
