@@ -1,5 +1,7 @@
 #include "settings.hpp"
 
+#include <algorithm>
+
 #include "cp949.hpp"
 #include "fileio.hpp"
 #include "inifile.hpp"
@@ -28,7 +30,35 @@ TDtgSetValue LoadSettings(const std::filesystem::path& settingsFile, const std::
     s.MapServerUrl = Cp949ToUtf8(ini.ReadString(kSectionMap, kKeyServerUrl, ""));
     s.MapProbeUrl = Cp949ToUtf8(ini.ReadString(kSectionMap, kKeyProbeUrl, ""));
     s.MapTileUrl = Cp949ToUtf8(ini.ReadString(kSectionMap, kKeyTileUrl, kDefaultTileUrl));
+    for (const char* key : kKeyRecentFolders) {
+        const std::string folder = Cp949ToUtf8(ini.ReadString(kSectionRecent, key, ""));
+        if (!folder.empty()) s.RecentFolders = WithRecentFolder(std::move(s.RecentFolders), folder);
+    }
+    // Read oldest last: put back in the file's order.
+    std::reverse(s.RecentFolders.begin(), s.RecentFolders.end());
     return s;
+}
+
+std::vector<std::string> WithRecentFolder(std::vector<std::string> folders,
+                                          const std::string& folder) {
+    const std::string entry = WithTrailingSeparator(folder);
+    std::erase_if(folders, [&](const std::string& f) { return WithTrailingSeparator(f) == entry; });
+    folders.insert(folders.begin(), entry);
+    if (folders.size() > kMaxRecentFolders) folders.resize(kMaxRecentFolders);
+    return folders;
+}
+
+std::vector<SettingValue> RecentFolderValues(const std::vector<std::string>& folders) {
+    std::vector<SettingValue> values;
+    size_t next = 0;
+    for (const std::string& folder : folders) {
+        if (next == kMaxRecentFolders) break;
+        if (!Utf8ToCp949(folder)) continue;
+        values.push_back({kSectionRecent, kKeyRecentFolders[next++], folder});
+    }
+    for (; next < kMaxRecentFolders; ++next)
+        values.push_back({kSectionRecent, kKeyRecentFolders[next], std::string()});
+    return values;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The viewer's settings file ONDAVIA.INI: cp949 text beside the program.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ inline constexpr const char* kKeyApiKey = "ApiKey";              // MAP
 inline constexpr const char* kKeyServerUrl = "ServerUrl";        // MAP
 inline constexpr const char* kKeyProbeUrl = "ProbeUrl";          // MAP
 inline constexpr const char* kKeyTileUrl = "TileUrl";            // MAP
+// The folders listed last, newest first: RECENT/Folder1 to Folder8.
+inline constexpr const char* kSectionRecent = "RECENT";
+inline constexpr std::size_t kMaxRecentFolders = 8;
+inline constexpr const char* kKeyRecentFolders[kMaxRecentFolders] = {
+    "Folder1", "Folder2", "Folder3", "Folder4", "Folder5", "Folder6", "Folder7", "Folder8"};
 // The maps script the local map page loads unless MAP/ScriptUrl says otherwise.
 inline constexpr const char* kDefaultMapScriptUrl = "https://maps.googleapis.com/maps/api/js";
 
@@ -60,7 +66,14 @@ struct TDtgSetValue {
     std::string MapProbeUrl;
     // The keyless map's tile address, with {z}, {x} and {y} (and {s}).
     std::string MapTileUrl;
+    // The folders listed last, newest first, each with its trailing separator.
+    std::vector<std::string> RecentFolders;
 };
+
+// The list with folder put first: an earlier entry of the same folder is
+// dropped, and the list keeps at most kMaxRecentFolders entries.
+std::vector<std::string> WithRecentFolder(std::vector<std::string> folders,
+                                          const std::string& folder);
 
 // appPath is the program's folder with a trailing separator. A missing file or
 // missing keys give the defaults; nothing is written.
@@ -102,6 +115,11 @@ struct SettingValue {
 };
 SettingsWriteResult WriteSettingValues(SettingsFiles& files,
                                        const std::vector<SettingValue>& values);
+
+// The RECENT keys for a list of folders: every key, the unused ones empty,
+// so that one replacement of the file stores the whole list. Folders whose
+// names the settings file cannot store (characters cp949 lacks) are left out.
+std::vector<SettingValue> RecentFolderValues(const std::vector<std::string>& folders);
 
 // The same on one file, without a fallback. False when the file cannot be
 // written (the caller may tell the user; the setting still applies).

@@ -79,10 +79,13 @@ GpxText GpxTrackText(const GridRows& rows, std::string_view trackName, int pivot
             AppendPoint(out, rows[i], pivotYear);
             ++gpx.points;
         }
-        if (progress && (i + 1) % kExportProgressStep == 0) progress(i + 1);
+        if (progress && (i + 1) % kExportProgressStep == 0 && !progress(i + 1)) {
+            gpx.stopped = true;
+            return gpx;
+        }
     }
     out += "    </trkseg>\n  </trk>\n</gpx>\n";
-    if (progress) progress(rows.size());
+    if (progress && !progress(rows.size())) gpx.stopped = true;
     return gpx;
 }
 

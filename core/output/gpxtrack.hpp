@@ -20,6 +20,8 @@ std::string GpxTime(const GridRow& row, int pivotYear);
 struct GpxText {
     std::string text;
     std::size_t points = 0;
+    // progress stopped it part way: the text is incomplete, never to be written.
+    bool stopped = false;
 };
 // trackName: UTF-8, written as XML text.
 GpxText GpxTrackText(const GridRows& rows, std::string_view trackName, int pivotYear,

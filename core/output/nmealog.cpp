@@ -37,20 +37,33 @@ void AppendRmcLine(std::string& out, const GridRow& row, int pivotYear) {
     out += "\r\n";
 }
 
-std::string GpsLogText(const GridRows& rows, int pivotYear, const ExportProgress& progress) {
-    std::string out;
+namespace {
+
+// Appends the log's lines to out; false when progress stopped it part way.
+bool BuildGpsLog(std::string& out, const GridRows& rows, int pivotYear,
+                 const ExportProgress& progress) {
     out.reserve(rows.size() * 72);
     for (size_t i = 0; i < rows.size(); ++i) {
         AppendRmcLine(out, rows[i], pivotYear);
-        if (progress && (i + 1) % kExportProgressStep == 0) progress(i + 1);
+        if (progress && (i + 1) % kExportProgressStep == 0 && !progress(i + 1)) return false;
     }
-    if (progress) progress(rows.size());
+    return !progress || progress(rows.size());
+}
+
+}  // namespace
+
+std::string GpsLogText(const GridRows& rows, int pivotYear, const ExportProgress& progress) {
+    std::string out;
+    BuildGpsLog(out, rows, pivotYear, progress);
     return out;
 }
 
 bool WriteGpsLog(const std::filesystem::path& path, const GridRows& rows, int pivotYear,
                  const ExportProgress& progress) {
-    return WriteOutputFile(path, GpsLogText(rows, pivotYear, progress)).ok();
+    std::string text;
+    // A stopped log is never written: the earlier file stays as it was.
+    if (!BuildGpsLog(text, rows, pivotYear, progress)) return false;
+    return WriteOutputFile(path, text).ok();
 }
 
 std::string ListNameOf(std::string_view upperName) {

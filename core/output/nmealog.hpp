@@ -21,11 +21,11 @@ double NmeaCoordinate(double degrees);
 // read gives the zero date-time (time 000000, date 301299).
 void AppendRmcLine(std::string& out, const GridRow& row, int pivotYear);
 
-// The whole log text.
+// The whole log text (the lines so far when progress stops it).
 std::string GpsLogText(const GridRows& rows, int pivotYear, const ExportProgress& progress = {});
 
 // Writes the log in full or not at all: an earlier log of that name stays
-// as it was when anything fails.
+// as it was when anything fails or progress stops it (false then).
 bool WriteGpsLog(const std::filesystem::path& path, const GridRows& rows, int pivotYear,
                  const ExportProgress& progress = {});
 

@@ -133,15 +133,19 @@ class SheetWriter {
                                          c < kRightEdge ? header_ : row3_));
         }
         lxw_row_t row = kFirstRecordRow;
-        for (size_t i = first; i < end && ok(); ++i, ++row) {
+        for (size_t i = first; i < end && ok() && !stopped_; ++i, ++row) {
             WriteRecord(row, i + 1, rows_[i]);
-            if (options_.progress && (i + 1) % kExportProgressStep == 0) options_.progress(i + 1);
+            if (options_.progress && (i + 1) % kExportProgressStep == 0 &&
+                !options_.progress(i + 1))
+                stopped_ = true;
         }
         worksheet_set_selection(ws, 0, 0, 0, 0);
     }
 
     bool ok() const { return error_ == LXW_NO_ERROR; }
     lxw_error error() const { return error_; }
+    // The progress callback asked to stop.
+    bool stopped() const { return stopped_; }
 
   private:
     lxw_format* Format(bool fontName, double size, uint8_t align) {
@@ -196,6 +200,7 @@ class SheetWriter {
     lxw_format *title_, *row1_, *row2_, *header_, *row3_;
     lxw_format* cell_[kSheetColumns];
     lxw_error error_ = LXW_NO_ERROR;
+    bool stopped_ = false;
 };
 
 WorkbookResult Failed(WorkbookError error, std::string message) {
@@ -245,18 +250,23 @@ WorkbookResult WriteWorkbook(const std::filesystem::path& path, const GridRows& 
         return Failed(WorkbookError::WriteFailed, "invalid rows per sheet");
     const size_t perSheet = options.maxRowsPerSheet - kFirstRecordRow;
     const size_t sheets = rows.empty() ? 1 : (rows.size() + perSheet - 1) / perSheet;
+    bool stopped = false;
     WorkbookResult done = WriteWorkbookFile(path, [&](lxw_workbook* wb) {
         SheetWriter writer(wb, rows, options);
-        for (size_t s = 0; s < sheets && writer.ok(); ++s) {
+        for (size_t s = 0; s < sheets && writer.ok() && !writer.stopped(); ++s) {
             const std::string name = WorkbookSheetName(options.title, static_cast<int>(s + 1));
             lxw_worksheet* ws = workbook_add_worksheet(wb, name.c_str());
             if (!ws) return "the sheet name is refused: " + name;
             writer.Write(ws, s * perSheet, std::min(rows.size(), (s + 1) * perSheet));
         }
-        return writer.ok() ? std::string() : std::string(lxw_strerror(writer.error()));
+        if (!writer.ok()) return std::string(lxw_strerror(writer.error()));
+        // The last report comes before the file is put in place, so that a
+        // stop asked for at the end still leaves no file.
+        stopped = writer.stopped() || (options.progress && !options.progress(rows.size()));
+        return stopped ? std::string("stopped") : std::string();
     });
+    if (stopped) return Failed(WorkbookError::Stopped, "stopped");
     if (!done.ok()) return done;
-    if (options.progress) options.progress(rows.size());
     done.sheets = static_cast<int>(sheets);
     return done;
 }

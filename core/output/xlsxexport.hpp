@@ -33,7 +33,8 @@ struct WorkbookOptions {
     ExportProgress progress;
 };
 
-enum class WorkbookError { None, FolderNotWritable, WriteFailed };
+// Stopped: the progress callback asked to stop; nothing was written.
+enum class WorkbookError { None, FolderNotWritable, WriteFailed, Stopped };
 struct WorkbookResult {
     WorkbookError error = WorkbookError::None;
     std::string message;  // the reason of a failure (English, from the system or library)
@@ -42,7 +43,8 @@ struct WorkbookResult {
 };
 
 // Writes the workbook to an exclusive temporary file beside path and renames
-// it into place: an earlier file of that name survives any failure.
+// it into place: an earlier file of that name survives any failure, and a
+// stop asked for by options.progress.
 WorkbookResult WriteWorkbook(const std::filesystem::path& path, const GridRows& rows,
                              const WorkbookOptions& options);
 

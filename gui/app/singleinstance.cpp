@@ -28,6 +28,8 @@ QString LockFilePath(const QString& name) {
 
 // How long a second start waits for a starting instance to begin listening.
 constexpr int kHandOverWaitMs = 5000;
+// A hand-over is a path: anything longer is not one of ours.
+constexpr qsizetype kMaxMessageBytes = 64 * 1024;
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& identifier, QObject* parent)
@@ -41,7 +43,7 @@ bool SingleInstance::AskRunningInstance(int waitMs) {
         QLocalSocket probe;
         probe.connectToServer(name_);
         if (probe.waitForConnected(500)) {
-            probe.write("show\n");
+            probe.write(message_);
             probe.waitForBytesWritten(500);
             probe.disconnectFromServer();
             return true;
@@ -62,14 +64,37 @@ void SingleInstance::Serve() {
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_->nextPendingConnection()) {
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            emit Activated();
+            // The message is read whole once the other start lets go.
+            auto* buffer = new QByteArray;
+            connect(s, &QLocalSocket::readyRead, s, [s, buffer] {
+                buffer->append(s->readAll());
+                if (buffer->size() > kMaxMessageBytes) s->abort();
+            });
+            connect(s, &QLocalSocket::disconnected, this, [this, s, buffer] {
+                buffer->append(s->readAll());
+                if (buffer->size() <= kMaxMessageBytes) Handle(*buffer);
+                delete buffer;
+                s->deleteLater();
+            });
         }
     });
 }
 
-bool SingleInstance::IsAlreadyRunning() {
+// "show\n", then optionally "open " and the path's UTF-8 in base 64, "\n".
+void SingleInstance::Handle(const QByteArray& message) {
+    emit Activated();
+    for (const QByteArray& line : message.split('\n')) {
+        if (!line.startsWith("open ")) continue;
+        const auto decoded = QByteArray::fromBase64Encoding(line.mid(5));
+        if (decoded && !decoded.decoded.isEmpty())
+            emit OpenRequested(QString::fromUtf8(decoded.decoded));
+    }
+}
+
+bool SingleInstance::IsAlreadyRunning(const QString& path) {
     if (server_) return false;
+    message_ = "show\n";
+    if (!path.isEmpty()) message_ += "open " + path.toUtf8().toBase64() + '\n';
     lock_ = std::make_unique<QLockFile>(LockFilePath(name_));
     // Never stale by age: the instance holds it for as long as it runs; a
     // crashed holder's lock is recognised by its process being gone.

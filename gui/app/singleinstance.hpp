@@ -1,5 +1,5 @@
 // One running viewer per user: a second start asks the first to come forward
-// and ends.
+// (handing over the file or folder it was started with) and ends.
 #pragma once
 
 #include <QObject>
@@ -19,24 +19,29 @@ class SingleInstance : public QObject {
     explicit SingleInstance(const QString& identifier, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when another instance runs: it has been asked to come forward.
-    // False when this one is the instance; it then serves later starts.
-    bool IsAlreadyRunning();
+    // True when another instance runs: it has been asked to come forward,
+    // and to open path when one is given (absolute). False when this one is
+    // the instance; it then serves later starts.
+    bool IsAlreadyRunning(const QString& path = QString());
     QString ServerName() const { return name_; }
 
   signals:
     // Another start asked this instance to show itself.
     void Activated();
+    // Another start was given a file or folder to open (absolute path).
+    void OpenRequested(const QString& path);
 
   private:
     bool AskRunningInstance(int waitMs);
     void Serve();
+    void Handle(const QByteArray& message);
 
     QString name_;
     // Held for the whole run: whoever holds it is the instance, so two
     // starts at the same moment cannot both listen.
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
+    QByteArray message_;  // what this start hands over
 };
 
 }  // namespace ondavia::gui

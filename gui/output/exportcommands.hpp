@@ -1,7 +1,9 @@
 // The record grid's export commands as the main window runs them: the GPS
-// log (PmGpsClick) and the spreadsheet workbook (PmExcelClick, SBtnExcel).
-// Each asks first, shows progress in the status bar with the busy cursor,
-// and reports with the program's message boxes.
+// log (PmGpsClick), the GPX track (PmGpx) and the spreadsheet workbook
+// (PmExcelClick, SBtnExcel). Each asks first, shows progress in the status
+// bar and, when it lasts, in a progress dialog whose cancel button stops it
+// with no file written (an earlier file of the name stays as it was), and
+// reports with the program's message boxes.
 #pragma once
 
 #include <QString>
@@ -27,6 +29,12 @@ bool OpenWithDesktop(const QString& path);
 // Writes focusedRowName + ".LOG" into dataFolder (the recording's own name
 // when no row is focused). True when the log was written.
 bool ExportGpsLog(QWidget* parent, const Recording& rec, const QString& focusedRowName,
+                  const QString& dataFolder, const StatusSetter& setStatus);
+
+// Writes NAME.gpx (the GPX track of the usable positions) into dataFolder.
+// Returns the file's path, empty when nothing was written (no usable
+// position, a write failure or a cancel; the user has been told).
+QString ExportGpx(QWidget* parent, const Recording& rec, const QString& focusedRowName,
                   const QString& dataFolder, const StatusSetter& setStatus);
 
 // Writes NAME.xlsx into dataFolder, or into tempFolder (the user's temporary

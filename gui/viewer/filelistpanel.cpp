@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -93,6 +94,15 @@ FileListPanel::FileListPanel(AppState& state, QWidget* parent) : QWidget(parent)
     connect(PMLock, &QAction::triggered, this, [this] { PMLock_UnlockClick(true); });
     connect(PMUnlock, &QAction::triggered, this, [this] { PMLock_UnlockClick(false); });
 
+    // The folders listed last, offered by the folder button's arrow; a
+    // click on the button itself still opens the folder browser.
+    PMenuRecentFolders = Named(new QMenu(SBtnPathName), "PMenuRecentFolders");
+    SBtnPathName->setMenu(PMenuRecentFolders);
+    SBtnPathName->setPopupMode(QToolButton::MenuButtonPopup);
+    SBtnPathName->setToolTip(QStringLiteral("폴더 선택 (화살표: 최근 폴더)"));
+    connect(PMenuRecentFolders, &QMenu::aboutToShow, this, [this] { FillRecentFolders(); });
+    FillRecentFolders();
+
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
@@ -147,6 +157,77 @@ void FileListPanel::ApplySettings() {
     DEdtFileDate->setDate(QDate::currentDate());
 }
 
+void FileListPanel::FillRecentFolders() {
+    PMenuRecentFolders->clear();
+    const std::vector<std::string>& folders = state_.ViewerSettings.RecentFolders;
+    if (folders.empty()) {
+        QAction* none = PMenuRecentFolders->addAction(QStringLiteral("최근 폴더 없음"));
+        none->setObjectName(QStringLiteral("PMRecentNone"));
+        none->setEnabled(false);
+        return;
+    }
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const QString folder = QString::fromStdString(folders[i]);
+        // A folder's name is shown as it is: "&" is no mnemonic.
+        QString caption = folder;
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = PMenuRecentFolders->addAction(caption);
+        item->setObjectName(QStringLiteral("PMRecentFolder%1").arg(i + 1));
+        connect(item, &QAction::triggered, this, [this, folder] {
+            if (!QDir(folder).exists()) {
+                ShowError(window(), QStringLiteral("폴더를 찾을 수 없습니다.\n%1").arg(folder));
+                auto& list = state_.ViewerSettings.RecentFolders;
+                std::erase(list, folder.toStdString());
+                const bool report = state_.ReportSettingsErrors;
+                state_.ReportSettingsErrors = false;
+                state_.WriteValues(RecentFolderValues(list));
+                state_.ReportSettingsErrors = report;
+                return;
+            }
+            ShowFolder(folder);
+        });
+    }
+}
+
+// The recent folders are saved quietly: the data folder saved just before
+// has already told the user when the settings file cannot be written.
+void FileListPanel::RememberFolder(const QString& folder) {
+    auto& list = state_.ViewerSettings.RecentFolders;
+    list = WithRecentFolder(std::move(list), folder.toStdString());
+    const bool report = state_.ReportSettingsErrors;
+    state_.ReportSettingsErrors = false;
+    state_.WriteValues(RecentFolderValues(list));
+    state_.ReportSettingsErrors = report;
+}
+
+void FileListPanel::PrepareFirstListing(const QString& folder, const std::string& preferredName) {
+    QString shown = folder;
+    if (!shown.endsWith('/')) shown += '/';
+    state_.ViewerSettings.DataFilePath = shown.toStdString();
+    preferredName_ = preferredName;
+}
+
+bool FileListPanel::ShowFolder(const QString& folder, const std::string& preferredName,
+                               const std::string& workDate) {
+    QString shown = folder;
+    if (!shown.endsWith('/')) shown += '/';
+    LblPathName->setText(shown);
+    state_.ViewerSettings.DataFilePath = shown.toStdString();
+    state_.WriteString(kSectionPathname, kKeyDataFilePath, shown);
+    RememberFolder(shown);
+    if (!workDate.empty() && RBtnToday->isChecked()) {
+        const QDate date =
+            QDate::fromString(QString::fromStdString(workDate), QStringLiteral("yyyyMMdd"));
+        if (date.isValid()) {
+            const QSignalBlocker quiet(DEdtFileDate);
+            DEdtFileDate->setDate(date);
+        }
+    }
+    preferredName_ = preferredName;
+    ListDataFiles();
+    return preferredName.empty() || ondavia::FindFileRow(listed_, preferredName) >= 0;
+}
+
 void FileListPanel::ListDataFiles() {
     BusyCursor busy;
     GridFileListView->setUpdatesEnabled(false);
@@ -161,11 +242,16 @@ void FileListPanel::ListDataFiles() {
     GridFileListView->setUpdatesEnabled(true);
     ShowEmptyNote();
     if (!listed_.empty()) {
-        // The list is already in name order; the first row is the first file.
-        GridFileListView->selectRow(0);
-        GridFileListView->setCurrentCell(0, 0);
+        // The list is already in name order; the first row is the first
+        // file, unless a file was asked for by name.
+        int row = preferredName_.empty() ? -1 : ondavia::FindFileRow(listed_, preferredName_);
+        if (row < 0) row = 0;
+        GridFileListView->selectRow(row);
+        GridFileListView->setCurrentCell(row, 0);
+        GridFileListView->scrollToItem(GridFileListView->item(row, 0));
         GridFileListView->setFocus();
     }
+    preferredName_.clear();
     emit Listed(static_cast<int>(listed_.size()));
 }
 
@@ -240,11 +326,7 @@ void FileListPanel::SBtnPathNameClick() {
     QString start = QDir(LblPathName->text()).exists() ? LblPathName->text() : QString();
     QString chosen = ChooseFolder(this, start);
     if (chosen.isEmpty()) return;
-    if (!chosen.endsWith('/')) chosen += '/';
-    LblPathName->setText(chosen);
-    state_.ViewerSettings.DataFilePath = chosen.toStdString();
-    state_.WriteString(kSectionPathname, kKeyDataFilePath, chosen);
-    ListDataFiles();
+    ShowFolder(chosen);
 }
 
 void FileListPanel::GridFileListViewDblClick() { emit OpenRequested(); }

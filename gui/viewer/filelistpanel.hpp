@@ -44,6 +44,19 @@ class FileListPanel : public QWidget {
 
     void RadioButtonClick();
     void SBtnPathNameClick();
+    // Lists folder as the folder button does (the folder label, the saved
+    // data folder, the recent folders). With preferredName (the list's
+    // cp949 name without ".TXT"), that file's row is the one selected, and
+    // opened, instead of the first; workDate (eight digits) moves the work
+    // date there first when the list shows one date only. True when the
+    // preferred file is listed (or none was asked for).
+    bool ShowFolder(const QString& folder, const std::string& preferredName = {},
+                    const std::string& workDate = {});
+    // Before the first listing (start-up): list folder instead of the saved
+    // one, selecting preferredName's row; nothing is saved.
+    void PrepareFirstListing(const QString& folder, const std::string& preferredName);
+    // The folder button's menu of the folders listed last.
+    QMenu* RecentFoldersMenu() const { return PMenuRecentFolders; }
     void GridFileListViewDblClick();
 
     // Opens folders for SBtnPathNameClick; tests replace it.
@@ -65,6 +78,8 @@ class FileListPanel : public QWidget {
     void ShowEmptyNote();
     void FillRows();
     void PMLock_UnlockClick(bool lock);
+    void FillRecentFolders();
+    void RememberFolder(const QString& folder);
 
     AppState& state_;
     std::vector<ListedFile> listed_;
@@ -79,6 +94,8 @@ class FileListPanel : public QWidget {
     QMenu* PMenuFilelist;
     QAction* PMLock;
     QAction* PMUnlock;
+    QMenu* PMenuRecentFolders;
+    std::string preferredName_;  // the row the next listing selects
 };
 
 }  // namespace ondavia::gui

@@ -27,7 +27,9 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include "app/helpwindow.hpp"
 #include "app/icons.hpp"
+#include "app/longwork.hpp"
 #include "app/services.hpp"
 #include "common/cp949.hpp"
 #include "common/text.hpp"
@@ -38,6 +40,7 @@
 #include "viewer/chartpanel.hpp"
 #include "viewer/chartzoom.hpp"
 #include "viewer/filelistpanel.hpp"
+#include "viewer/pathopener.hpp"
 #include "viewer/widgets.hpp"
 #include "viewer/windowlayout.hpp"
 #include "views/chartview.hpp"
@@ -71,6 +74,7 @@ TFrmOndavia::TFrmOndavia(AppState& state, QWidget* parent)
     BuildBody();
     BuildStatusBar();
     BuildMenus();
+    new PathOpener(this);  // drops of files and folders
     resize(1016, 699);
     ImageLogo->setVisible(true);
     // A change of the desktop's work area (a panel moved, a screen resized)
@@ -104,6 +108,9 @@ void TFrmOndavia::BuildToolbar() {
     SBtnExcel = button("SBtnExcel", "Excel", ToolbarPicture::Excel, {});
     SBtnSetup = button("SBtnSetup", {}, ToolbarPicture::Settings, QStringLiteral("환경설정"));
     SBtnExit = button("SBtnExit", {}, ToolbarPicture::Exit, QStringLiteral("작업종료"));
+    SBtnHelp = button("SBtnHelp", {}, ToolbarPicture::Settings, QStringLiteral("도움말 (F1)"));
+    SBtnHelp->setIcon(HelpIcon());
+    connect(SBtnHelp, &QToolButton::clicked, this, [this] { ShowHelp(this); });
     Bevel2 = Named(Bevel(toolbar_), "Bevel2");
     ImageLogo = Named(new QLabel(toolbar_), "ImageLogo");
     ImageLogo->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
@@ -229,6 +236,8 @@ void TFrmOndavia::BuildMenus() {
     PMenuGrid = Named(new QMenu(this), "PMenuGrid");
     PmGps = PMenuGrid->addAction(QStringLiteral("G.P.S 로그 파일 생성(&G)"));
     PmGps->setObjectName(QStringLiteral("PmGps"));
+    PmGpx = PMenuGrid->addAction(QStringLiteral("GPX 파일 생성(&X)"));
+    PmGpx->setObjectName(QStringLiteral("PmGpx"));
     PmExcel = PMenuGrid->addAction(QStringLiteral("Excel 파일 생성(&E)"));
     PmExcel->setObjectName(QStringLiteral("PmExcel"));
     PmGridWide = PMenuGrid->addAction(QStringLiteral("텍스트 Grid 확대(&W)"));
@@ -238,6 +247,7 @@ void TFrmOndavia::BuildMenus() {
     addAction(PmGridWide);
     connect(PmGridWide, &QAction::triggered, this, [this] { PmGridWideClick(); });
     connect(PmGps, &QAction::triggered, this, [this] { PmGpsClick(); });
+    connect(PmGpx, &QAction::triggered, this, [this] { PmGpxClick(); });
     connect(PmExcel, &QAction::triggered, this, [this] { PmExcelClick(); });
     connect(SBtnExcel, &QToolButton::clicked, this, [this] { PmExcelClick(); });
     connect(SBtnChartPrint, &QToolButton::clicked, this, [this] {
@@ -324,6 +334,7 @@ void TFrmOndavia::PlacePanels() {
     ImageLogo->setGeometry(w - 124, 2, 120, 40);
     SBtnExit->move(w - 124 - 56, 3);
     SBtnSetup->move(w - 124 - 108, 3);
+    SBtnHelp->move(w - 124 - 160, 3);
 
     PanelHead->setGeometry(0, kToolbarHeight, w, kHeadHeight);
     const int chartTop = kToolbarHeight + kHeadHeight;
@@ -505,6 +516,15 @@ void TFrmOndavia::PmGpsClick() {
                  });
 }
 
+void TFrmOndavia::PmGpxClick() {
+    if (gridModel_->rowCount() == 0) return;
+    ExportGpx(this, *recording_, FocusedFileName(), fileList_->Folder(),
+              [this](int panel, const QString& text) {
+                  SetStatus(panel, text);
+                  statusBar_->repaint();
+              });
+}
+
 void TFrmOndavia::PmExcelClick() {
     ExportWorkbook(this, *recording_, FocusedFileName(), fileList_->Folder(),
                    [this](int panel, const QString& text) {
@@ -516,6 +536,7 @@ void TFrmOndavia::PmExcelClick() {
 void TFrmOndavia::PMenuGridPopup() {
     const bool rows = gridModel_->rowCount() > 0;
     PmGps->setEnabled(rows);
+    PmGpx->setEnabled(rows);
     PmExcel->setEnabled(rows);
     PmGridWide->setEnabled(rows);
 }
@@ -559,7 +580,8 @@ void TFrmOndavia::SetFolderChooser(std::function<QString(QWidget*, const QString
 
 void TFrmOndavia::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        event->accept();  // no help
+        event->accept();
+        if (!LongWork::Running()) ShowHelp(this);
         return;
     }
     QMainWindow::keyPressEvent(event);

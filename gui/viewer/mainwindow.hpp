@@ -78,6 +78,7 @@ class TFrmOndavia : public QMainWindow {
     void PmGridWideClick();
     void PmGpsClick();
     void PmExcelClick();
+    void PmGpxClick();
     void PMenuGridPopup();
     void RadioButtonClick();
     void GridFileListViewDblClick();
@@ -161,6 +162,8 @@ class TFrmOndavia : public QMainWindow {
     QLabel* StatusPanels[6];
     QMenu* PMenuGrid;
     QAction *PmGps, *PmExcel, *PmGridWide;
+    QAction* PmGpx;         // the GPX track, beside the GPS log
+    QToolButton* SBtnHelp;  // the help page (F1)
 };
 
 }  // namespace ondavia::gui

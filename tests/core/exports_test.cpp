@@ -160,6 +160,49 @@ TEST(NmeaLog, ProgressAndFiles) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// A progress callback that returns false stops every export at once: the
+// writer reports it, and the earlier file of the name (or no file) stays,
+// with no temporary file left beside it. A stop at the last report too.
+TEST(Exports, StoppedByProgressWriteNothing) {
+    std::vector<RecordFields> fields(3 * kExportProgressStep + 5);
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i].time = test::ClockText(36000 + static_cast<int>(i));
+    const Recording rec = Load(fields);
+    for (const size_t stopAt : {kExportProgressStep * 2, fields.size()}) {
+        SCOPED_TRACE(stopAt);
+        test::TempDir dir;
+        const auto log = dir.Write("X.LOG", "earlier");
+        const auto book = dir.Write("X.xlsx", "earlier");
+        std::vector<size_t> seen;
+        auto stop = [&](size_t done) {
+            seen.push_back(done);
+            return done < stopAt;
+        };
+        EXPECT_FALSE(WriteGpsLog(log, rec.rows, 2026, stop));
+        EXPECT_EQ(seen.back(), stopAt);
+        EXPECT_EQ(*ReadWholeFile(log), "earlier");
+
+        seen.clear();
+        const GpxText gpx = GpxTrackText(rec.rows, "X", 2026, stop);
+        EXPECT_TRUE(gpx.stopped);
+        EXPECT_EQ(seen.back(), stopAt);
+
+        seen.clear();
+        WorkbookOptions options;
+        options.title = "X";
+        options.progress = stop;
+        const WorkbookResult r = WriteWorkbook(book, rec.rows, options);
+        EXPECT_EQ(r.error, WorkbookError::Stopped);
+        EXPECT_EQ(seen.back(), stopAt);
+        EXPECT_EQ(*ReadWholeFile(book), "earlier");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    }
+    // A callback that returns nothing never stops.
+    size_t last = 0;
+    EXPECT_FALSE(GpxTrackText(rec.rows, "X", 2026, [&](size_t n) { last = n; }).stopped);
+    EXPECT_EQ(last, fields.size());
+}
+
 TEST(GpxTrack, Times) {
     RecordFields f;
     f.date = "261210";

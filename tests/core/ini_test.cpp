@@ -130,6 +130,32 @@ std::vector<std::string> Entries(const fs::path& folder) {
     return names;
 }
 
+// The recent folders: newest first, one entry per folder (with or without
+// its trailing separator), at most eight; stored in one replacement of the
+// file, emptied keys included, so that the list read back is the list saved.
+TEST(Settings, RecentFoldersRoundTrip) {
+    std::vector<std::string> list;
+    for (int i = 0; i < 10; ++i)
+        list = WithRecentFolder(std::move(list), "/d/" + std::to_string(i));
+    list = WithRecentFolder(std::move(list), "/d/5/");
+    const std::vector<std::string> expected = {"/d/5/", "/d/9/", "/d/8/", "/d/7/",
+                                               "/d/6/", "/d/4/", "/d/3/", "/d/2/"};
+    EXPECT_EQ(list, expected);
+
+    test::TempDir dir;
+    const fs::path ini = dir.Write("ONDAVIA.INI", "[RECENT]\r\nFolder1=/old/\r\nFolder8=/x/\r\n");
+    SettingsFiles files{ini, {}};
+    // A folder the file cannot hold is left out; the others are kept in order.
+    std::vector<std::string> withEmoji = {"/한글/", "/\xF0\x9F\x98\x80/", "/b/"};
+    ASSERT_TRUE(WriteSettingValues(files, RecentFolderValues(withEmoji)).ok);
+    EXPECT_EQ(LoadSettings(ini, "/app/").RecentFolders,
+              (std::vector<std::string>{"/한글/", "/b/"}));
+    ASSERT_TRUE(WriteSettingValues(files, RecentFolderValues(expected)).ok);
+    EXPECT_EQ(LoadSettings(ini, "/app/").RecentFolders, expected);
+    ASSERT_TRUE(WriteSettingValues(files, RecentFolderValues({})).ok);
+    EXPECT_TRUE(LoadSettings(ini, "/app/").RecentFolders.empty());
+}
+
 #ifndef _WIN32  // POSIX permissions, limits, pipes and devices
 TEST(FileReplacement, NeverOpensAPlantedLinkAndKeepsPermissions) {
     test::TempDir dir;

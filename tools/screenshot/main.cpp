@@ -7,7 +7,9 @@
 // script, so no internet is needed), main-osm.png (the same with the keyless
 // Leaflet page, its tiles drawn here and served from loopback), and
 // detail.png (the detailed graph window forty minutes into the file, with
-// its pointer hint).
+// its pointer hint), main-menus-1366x768.png and main-menus-1920x1080.png
+// (the window at those screen sizes with the recent folders menu and the
+// record grid's popup open).
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
@@ -24,6 +27,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
@@ -121,6 +125,17 @@ int main(int argc, char** argv) {
         !ondavia::WriteSettingString(iniPath, ondavia::kSectionPathname, ondavia::kKeyDataFilePath,
                                      data.toStdString()))
         return 1;
+    // Recent folders as a fleet office's would read, one of them long.
+    {
+        ondavia::SettingsFiles files{iniPath, {}};
+        if (!ondavia::WriteSettingValues(
+                 files, ondavia::RecentFolderValues(
+                            {data.toStdString(), "/home/office/운행기록/2026-12/",
+                             "/media/usb/DTG/서울00가0000/", "/home/office/운행기록/2026-11/",
+                             "/srv/share/fleet/영업소-강남/차량별 운행기록 보관함/2026년 상반기/"}))
+                 .ok)
+            return 1;
+    }
     Application ondavia(settingsDir.path(), ini);
     TFrmOndavia* w = ondavia.FrmOndavia();
     w->show();
@@ -129,18 +144,57 @@ int main(int argc, char** argv) {
     w->LayoutMainWindow(QRect(0, 0, 1366, 738));
 
     // Open the first file whose name holds the part asked for.
-    for (int row = 0; row < ondavia::test::Child<QTableWidget>(*w, "GridFileListView")->rowCount();
-         ++row) {
-        if (ondavia::test::Child<QTableWidget>(*w, "GridFileListView")
-                ->item(row, 0)
-                ->text()
-                .contains(part)) {
-            ondavia::test::Child<QTableWidget>(*w, "GridFileListView")->setCurrentCell(row, 0);
-            w->GridFileListViewDblClick();
-            break;
+    auto OpenPart = [&] {
+        auto* list = ondavia::test::Child<QTableWidget>(*w, "GridFileListView");
+        for (int row = 0; row < list->rowCount(); ++row) {
+            if (list->item(row, 0)->text().contains(part)) {
+                list->setCurrentCell(row, 0);
+                w->GridFileListViewDblClick();
+                break;
+            }
         }
-    }
+    };
+    OpenPart();
     bool ok = Save(w, out + "/main-full.png");
+
+    // The window at two screen sizes with the folder button's recent folders
+    // and the record grid's popup open, each menu drawn where it opens.
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        w->LayoutMainWindow(QRect(QPoint(0, 0), screen - QSize(0, 30)));
+        OpenPart();
+        QApplication::processEvents();
+        QImage picture = w->grab().toImage();
+        QPainter painter(&picture);
+        auto drawMenu = [&](QMenu* menu, QWidget* at, QPoint where) {
+            emit menu->aboutToShow();
+            menu->popup(at->mapToGlobal(where));
+            QApplication::processEvents();
+            // Placed by the window's own coordinates: the headless screen is
+            // smaller than the pictures, and would push the menu about.
+            QPoint place = at->mapTo(w, where);
+            // A menu that would leave the window is drawn inside it, as the
+            // desktop would move it.
+            place.setX(std::min(place.x(), picture.width() - menu->width()));
+            place.setY(std::min(place.y(), picture.height() - menu->height()));
+            painter.drawPixmap(place, menu->grab());
+            menu->hide();
+        };
+        auto* folderButton = ondavia::test::Child<QToolButton>(*w, "SBtnPathName");
+        drawMenu(ondavia::test::Child<QMenu>(*w, "PMenuRecentFolders"), folderButton,
+                 QPoint(0, folderButton->height()));
+        auto* grid = ondavia::test::Child<QTableView>(*w, "GridTextView");
+        w->PMenuGridPopup();
+        drawMenu(ondavia::test::Child<QMenu>(*w, "PMenuGrid"), grid->viewport(),
+                 QPoint(40, grid->viewport()->height() / 3));
+        painter.end();
+        const QString path =
+            out + QStringLiteral("/main-menus-%1x%2.png").arg(screen.width()).arg(screen.height());
+        const bool saved = picture.save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+        ok = saved && ok;
+    }
+    w->LayoutMainWindow(QRect(0, 0, 1366, 738));
+    OpenPart();
     ondavia::test::Child<QSlider>(*w, "TBarChart")
         ->setValue(ondavia::test::Child<QSlider>(*w, "TBarChart")->maximum());
     const int x = ondavia::test::Child<ondavia::gui::ChartView>(*w, "ChartGraph")->width() / 2,
