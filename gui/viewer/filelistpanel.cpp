@@ -247,7 +247,9 @@ void FileListPanel::SBtnPathNameClick() {
     ListDataFiles();
 }
 
-void FileListPanel::GridFileListViewDblClick() { emit OpenRequested(); }
+void FileListPanel::GridFileListViewDblClick() {
+    if (const ListedFile* file = CurrentFile()) emit OpenRequested(*file);
+}
 
 void FileListPanel::ShowEmptyNote() {
     emptyNote_->setGeometry(GridFileListView->viewport()->rect());
