@@ -44,7 +44,7 @@ QLocale ProgramLocale(const QString& posixLocaleName) {
 
 QString SystemMessagesLocaleName() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(variable);
+        QString value = qEnvironmentVariable(variable);
         if (!value.isEmpty()) return value;
     }
     return QString();
@@ -105,9 +105,6 @@ void Application::ConnectWindows() {
     QObject::connect(shown, &ShownFile::Opened, FrmDtgAnalyP_B, &TFrmDtgAnalyP_B::ShowFile);
     QObject::connect(shown, &ShownFile::Released, FrmDtgAnalyP_B,
                      [this] { FrmDtgAnalyP_B->ShowFile(nullptr); });
-    QObject::connect(shown, &ShownFile::Opened, FrmRecordSearch, &TFrmRecordSearch::ShowFile);
-    QObject::connect(shown, &ShownFile::Released, FrmRecordSearch,
-                     [this] { FrmRecordSearch->ShowFile(nullptr); });
 
     QObject::connect(main, &TFrmOndavia::DetailRequested, FrmDTG_Detail, &TFrmDTG_Detail::ShowFor);
     QObject::connect(main, &TFrmOndavia::ChartReportRequested, FrmDtgAnalyP_A,
@@ -135,6 +132,9 @@ void ConnectRecordSearch(TFrmOndavia& main, TFrmRecordSearch& search) {
         search.activateWindow();
     });
     QObject::connect(&search, &TFrmRecordSearch::RecordFound, &main, &TFrmOndavia::FocusRecord);
+    const ShownFile* shown = &main.Shown();
+    QObject::connect(shown, &ShownFile::Opened, &search, &TFrmRecordSearch::ShowFile);
+    QObject::connect(shown, &ShownFile::Released, &search, [&search] { search.ShowFile(nullptr); });
     // A search window made after the file was opened starts from it.
     search.ShowFile(main.Shown().IsShown() ? main.Shown().Data() : nullptr);
 }

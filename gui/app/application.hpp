@@ -37,8 +37,9 @@ bool InstallQtTranslations(QApplication& app, const QLocale& locale);
 // translations for the system's locale, the font substitutes.
 void SetUpApplication(QApplication& app);
 
-// The record search follows the main window: its search button shows it,
-// and a record it finds becomes the grid's current one.
+// The record search follows the main window: it searches the shown file,
+// the search button shows it, and a record it finds becomes the grid's
+// current one.
 void ConnectRecordSearch(TFrmOndavia& main, TFrmRecordSearch& search);
 
 class Application {

@@ -85,7 +85,7 @@ bool UrlAnswers(const QString& url, int timeoutMs) {
 }
 
 void ProbeUrlAsync(const QString& address, int timeoutMs, QObject* context,
-                   std::function<void(bool opened)> done) {
+                   const std::function<void(bool opened)>& done) {
     const QUrl url(address.trimmed());
     if (url.isEmpty() || !url.isValid() || url.isRelative()) {
         QTimer::singleShot(0, context, [done] { done(false); });
@@ -129,7 +129,7 @@ void PrepareBrowserEngine() {
 }
 
 QString MapPageFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!folder.isEmpty() && QDir().mkpath(folder)) return folder;
     // The temporary folder is shared: the page goes into a folder of this
     // user's own there, so nobody else can put a file or link in its place.

@@ -41,7 +41,7 @@ bool UrlAnswers(const QString& url, int timeoutMs = kProbeTimeoutMs);
 // The same as UrlOpens without waiting: `done` gets the answer later, on the
 // GUI thread, within the time limit (never while context is gone).
 void ProbeUrlAsync(const QString& address, int timeoutMs, QObject* context,
-                   std::function<void(bool opened)> done);
+                   const std::function<void(bool opened)>& done);
 
 // Call before the application object is made: settings the embedded browser
 // engine reads once. Chromium refuses to start as root with its sandbox on,

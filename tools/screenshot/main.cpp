@@ -151,10 +151,9 @@ int main(int argc, char** argv) {
     // The detailed graph over the same file, opened forty minutes into it
     // (where the shift's first hard braking lies), with the pointer hint.
     {
-        AppState& state = ondavia.state();
+        const ondavia::gui::ChartSpan span = w->Shown().Span();
         TFrmDTG_Detail* detail = ondavia.DetailGraph();
-        detail->SetTimes(state.ChartStartTime, state.ChartEndTime,
-                         ondavia::AddSeconds(2400, state.ChartStartTime));
+        detail->SetTimes(span.start, span.end, ondavia::AddSeconds(2400, span.start));
         detail->show();
         auto* chart = detail->findChild<ChartView*>(QStringLiteral("ChartGraph"));
         QApplication::processEvents();
