@@ -338,7 +338,8 @@ class ColumnBars : public SeriesPlottable {
         for (int c = 0; c < width;) {
             const float v = columns_[static_cast<size_t>(c)];
             int run = 1;
-            while (c + run < width && columns_[static_cast<size_t>(c + run)] == v)
+            while (c + run < width &&
+                   columns_[static_cast<size_t>(c) + static_cast<size_t>(run)] == v)
                 ++run;
             if (v > 0) {
                 const double top = valueAxis->coordToPixel(v);
