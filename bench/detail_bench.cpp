@@ -22,20 +22,27 @@ using ondavia::gui::ChartView;
 using ondavia::gui::TFrmDTG_Detail;
 
 struct Setup {
-    TDTG_CLASS table = test::SyntheticDayTable();
+    std::shared_ptr<const Recording> recording = [] {
+        auto r = std::make_shared<Recording>();
+        r->table = test::SyntheticDayTable();
+        return r;
+    }();
     std::shared_ptr<const ChartSeries> shared =
-        std::make_shared<const ChartSeries>(BuildChartSeries(table, false, 2026));
+        std::make_shared<const ChartSeries>(BuildChartSeries(recording->table, false, 2026));
     const ChartSeries& series = *shared;
     gui::AppState state;
     std::unique_ptr<TFrmDTG_Detail> window;
     ChartView* chart = nullptr;
     Setup() {
-        state.RecordTable = &table;
-        state.ChartStartTime = series.firstTime;
-        state.ChartEndTime = series.lastTime;
-        state.PointerTime = AddSeconds(12 * 3600, series.firstTime);
-        window = std::make_unique<TFrmDTG_Detail>(state, [this] { return shared; });
+        window = std::make_unique<TFrmDTG_Detail>(state);
+        window->ShowFile(recording, shared, {series.firstTime, series.lastTime});
         chart = window->findChild<ChartView*>(QStringLiteral("ChartGraph"));
+    }
+    // Opens the window as the main chart does, at noon of the day.
+    void Show() {
+        window->SetTimes(series.firstTime, series.lastTime,
+                         AddSeconds(12 * 3600, series.firstTime));
+        window->show();
     }
 };
 
@@ -47,7 +54,7 @@ Setup& Detail() {
 void BM_ShowFullDay(benchmark::State& state) {
     Setup& d = Detail();
     for (auto _ : state) {
-        d.window->show();
+        d.Show();
         d.chart->Plot()->replot(QCustomPlot::rpImmediateRefresh);
         benchmark::DoNotOptimize(d.window->grab());
         state.PauseTiming();

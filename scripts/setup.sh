@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-translations-l10n
   libqcustomplot-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format clang-tidy
+  clang libclang-rt-14-dev clang-format clang-tidy clazy
   fonts-nanum xvfb xauth poppler-utils imagemagick
   gpsbabel libxml2-utils unzip libreoffice-calc-nogui
   cups printer-driver-cups-pdf libjs-leaflet

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test headless: the source format and
-# clang-tidy gate, the release build with warnings as errors, the Python
+# Sets up, builds and runs every test headless: the source format, clang-tidy
+# and clazy gate, the release build with warnings as errors, the Python
 # module and its Dask pipeline, the same suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz target
 # for a bounded time.
@@ -16,10 +16,20 @@ cmake --preset release > /dev/null
 
 echo "== source format and static checks"
 clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.hpp' 2>/dev/null || find core gui cli tests tools bench fuzz -name '*.[ch]pp')
-# clang-tidy reads the release tree's compile commands (.clang-tidy holds the checks).
+# clang-tidy reads the release tree's compile commands (.clang-tidy holds the
+# checks and the headers they look into: core's, cli's and gui's).
 if ! run-clang-tidy -p build -j2 -quiet -extra-arg=-Wno-unknown-warning-option \
-    "$PWD/(core|cli)/.*\.cpp$" > build/clang-tidy.log 2>&1; then
+    "$PWD/(core|cli|gui)/.*\.cpp$" > build/clang-tidy.log 2>&1; then
   grep -E -A4 "(error|warning):" build/clang-tidy.log || tail -n 40 build/clang-tidy.log
+  exit 1
+fi
+# clazy, at its default level, on the windows: any finding fails the gate
+# (a kept one carries a clazy suppression comment saying why).
+git ls-files 'gui/*.cpp' 2>/dev/null > build/clazy-files.txt || find gui -name '*.cpp' > build/clazy-files.txt
+xargs -P2 -n4 clazy-standalone -p build -extra-arg=-Wno-unknown-warning-option \
+    -header-filter="$PWD/gui/" < build/clazy-files.txt > build/clazy.log 2>&1 || true
+if grep -E -A3 "(warning|error):" build/clazy.log; then
+  echo "clazy found the above in gui/"
   exit 1
 fi
 

@@ -44,7 +44,7 @@ QLocale ProgramLocale(const QString& posixLocaleName) {
 
 QString SystemMessagesLocaleName() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(variable);
+        QString value = qEnvironmentVariable(variable);
         if (!value.isEmpty()) return value;
     }
     return QString();
@@ -80,43 +80,63 @@ Application::Application(const QString& appDir, const QString& settingsFile,
     state_.PrintClass = printClass_.get();
     LoadSettings(state_, appDir, settingsFile, userSettingsFile);
     main_ = std::make_unique<TFrmOndavia>(state_);
-    FrmDTG_Detail = new TFrmDTG_Detail(
-        state_, [this] { return main_->sharedChartSeries(); }, main_.get());
+    FrmDTG_Detail = new TFrmDTG_Detail(state_, main_.get());
     FrmRecordSearch = new TFrmRecordSearch(main_.get());
     // Each report's page before its options window, which paints it.
     FrmDtgAnalyP_A1 = new TFrmDtgAnalyP_A1(main_.get());
     FrmDtgAnalyP_A = new TFrmDtgAnalyP_A(state_, *FrmDtgAnalyP_A1, main_.get());
     FrmDtgAnalyP_B1 = new TFrmDtgAnalyP_B1(main_.get());
     FrmDtgAnalyP_B = new TFrmDtgAnalyP_B(state_, *FrmDtgAnalyP_B1, main_.get());
-    FrmDtgAnalyP_A->Series = [this] { return main_->sharedChartSeries(); };
-    QObject::connect(main_.get(), &TFrmOndavia::SeriesReleased, FrmDTG_Detail,
-                     [this] { FrmDTG_Detail->ReleaseSeries(); });
-    QObject::connect(main_.get(), &TFrmOndavia::SeriesReleased, FrmDtgAnalyP_A1,
-                     [this] { FrmDtgAnalyP_A1->ReleaseSeries(); });
-    FrmDtgAnalyP_A->CarNo = [this] { return main_->CarNoText(); };
-    FrmDtgAnalyP_B->CarNo = [this] { return main_->CarNoText(); };
-    auto chartReport = [this](DateTime min, DateTime max) {
-        FrmDtgAnalyP_A->ShowChartReport(min, max);
-    };
-    FrmDTG_Detail->ShowChartReport = chartReport;
-    main_->SetChartReportCommand(chartReport);
-    main_->SetDetailCommand([this] {
-        FrmDTG_Detail->ShowFor(state_.ChartStartTime, state_.ChartEndTime, state_.PointerTime);
-    });
+    ConnectWindows();
+}
+
+// Every window follows the shown file through its signals, and the main
+// window's commands open the others.
+void Application::ConnectWindows() {
+    TFrmOndavia* main = main_.get();
+    const ShownFile* shown = &main->Shown();
+    QObject::connect(shown, &ShownFile::Opened, FrmDTG_Detail, &TFrmDTG_Detail::ShowFile);
+    QObject::connect(shown, &ShownFile::Released, FrmDTG_Detail, &TFrmDTG_Detail::ReleaseSeries);
+    QObject::connect(shown, &ShownFile::Opened, FrmDtgAnalyP_A,
+                     [this](const RecordingShare& recording, const SeriesShare& series) {
+                         FrmDtgAnalyP_A->ShowFile(recording, series);
+                     });
+    QObject::connect(shown, &ShownFile::Released, FrmDtgAnalyP_A, &TFrmDtgAnalyP_A::ReleaseFile);
+    QObject::connect(shown, &ShownFile::Opened, FrmDtgAnalyP_B, &TFrmDtgAnalyP_B::ShowFile);
+    QObject::connect(shown, &ShownFile::Released, FrmDtgAnalyP_B,
+                     [this] { FrmDtgAnalyP_B->ShowFile(nullptr); });
+
+    QObject::connect(main, &TFrmOndavia::DetailRequested, FrmDTG_Detail, &TFrmDTG_Detail::ShowFor);
+    QObject::connect(main, &TFrmOndavia::ChartReportRequested, FrmDtgAnalyP_A,
+                     &TFrmDtgAnalyP_A::ShowChartReport);
+    QObject::connect(FrmDTG_Detail, &TFrmDTG_Detail::ChartReportRequested, FrmDtgAnalyP_A,
+                     &TFrmDtgAnalyP_A::ShowChartReport);
     // The picture is taken as the window is now, before the options open.
-    main_->SetScreenReportCommand([this] {
+    QObject::connect(main, &TFrmOndavia::ScreenReportRequested, FrmDtgAnalyP_B, [this] {
         FrmDtgAnalyP_B->PrintWindowImage(state_.CurrentFilePath,
                                          CaptureMainWindow(main_.get(), main_->ToolbarBottom()));
     });
-    FrmRecordSearch->Rows = [this]() -> const GridRows& { return main_->recording().rows; };
-    FrmRecordSearch->FocusRecord = [this](int record) { main_->FocusRecord(record); };
-    main_->SearchWindow = FrmRecordSearch;
+    ConnectRecordSearch(*main, *FrmRecordSearch);
     // The settings window exists only while it is open.
-    main_->SetSetupCommand([this] {
+    QObject::connect(main, &TFrmOndavia::SetupRequested, main, [this] {
         SBtnSetupClick(
             main_.get(), state_, [this] { main_->Map()->ShowRouteOnMap(); },
             [this](const QString& name) { main_->SetStatus(0, name); });
     });
+}
+
+void ConnectRecordSearch(TFrmOndavia& main, TFrmRecordSearch& search) {
+    QObject::connect(&main, &TFrmOndavia::SearchRequested, &search, [&search] {
+        search.show();
+        search.raise();
+        search.activateWindow();
+    });
+    QObject::connect(&search, &TFrmRecordSearch::RecordFound, &main, &TFrmOndavia::FocusRecord);
+    const ShownFile* shown = &main.Shown();
+    QObject::connect(shown, &ShownFile::Opened, &search, &TFrmRecordSearch::ShowFile);
+    QObject::connect(shown, &ShownFile::Released, &search, [&search] { search.ShowFile(nullptr); });
+    // A search window made after the file was opened starts from it.
+    search.ShowFile(main.Shown().IsShown() ? main.Shown().Data() : nullptr);
 }
 
 Application::~Application() = default;

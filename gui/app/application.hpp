@@ -37,6 +37,11 @@ bool InstallQtTranslations(QApplication& app, const QLocale& locale);
 // translations for the system's locale, the font substitutes.
 void SetUpApplication(QApplication& app);
 
+// The record search follows the main window: it searches the shown file,
+// the search button shows it, and a record it finds becomes the grid's
+// current one.
+void ConnectRecordSearch(TFrmOndavia& main, TFrmRecordSearch& search);
+
 class Application {
   public:
     // appDir: the program's folder; settingsFile: the ONDAVIA.INI to use;
@@ -56,6 +61,8 @@ class Application {
     void Show();
 
   private:
+    void ConnectWindows();
+
     AppState state_;
     // Created before the windows and freed after them.
     std::unique_ptr<TPRINT_CLASS> printClass_;

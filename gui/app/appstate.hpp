@@ -34,12 +34,9 @@ struct AppState {
     bool MapPageLoading = false;
     bool MapReady = false;
 
-    DateTime ChartStartTime = 0;
-    DateTime ChartEndTime = 0;
-    DateTime PointerTime = 0;
+    // The shown file itself (its records, chart values and span) is the
+    // ShownFile's, handed to the windows that draw it.
 
-    // The records of the open file.
-    TDTG_CLASS* RecordTable = nullptr;
     // The report printer, shared by the report windows.
     TPRINT_CLASS* PrintClass = nullptr;
 

@@ -94,6 +94,21 @@ TFrmDtgAnalyP_A::TFrmDtgAnalyP_A(AppState& state, TFrmDtgAnalyP_A1& report, QWid
     grid->addWidget(LblEndTime, 1, 3);
 }
 
+void TFrmDtgAnalyP_A::ShowFile(RecordingShare recording, SeriesShare series) {
+    recording_ = std::move(recording);
+    series_ = std::move(series);
+}
+
+void TFrmDtgAnalyP_A::ReleaseFile() {
+    recording_.reset();
+    series_.reset();
+    report_.ReleaseSeries();
+}
+
+QString TFrmDtgAnalyP_A::CarNo() const {
+    return recording_ ? QString::fromStdString(recording_->header.carNo) : QString();
+}
+
 void TFrmDtgAnalyP_A::SetSpan(DateTime min, DateTime max) {
     min_ = min;
     max_ = max;
@@ -110,14 +125,14 @@ void TFrmDtgAnalyP_A::showEvent(QShowEvent* event) {
 }
 
 void TFrmDtgAnalyP_A::FormShow() {
-    LblCarNo->setText(CarNo ? CarNo() : QString());
+    LblCarNo->setText(CarNo());
     LblStartTime->setText(QString::fromStdString(ReportTimeText(min_, state_.HundredthsData)));
     LblEndTime->setText(QString::fromStdString(ReportTimeText(max_, state_.HundredthsData)));
 }
 
 void TFrmDtgAnalyP_A::PrepareReport() {
-    report_.Fill(Series ? Series() : std::make_shared<const ChartSeries>(), LblCarNo->text(), min_,
-                 max_, state_.HundredthsData, state_.ViewerSettings.RPMVisible);
+    report_.Fill(series_ ? series_ : std::make_shared<const ChartSeries>(), CarNo(), min_, max_,
+                 state_.HundredthsData, state_.ViewerSettings.RPMVisible);
 }
 
 QString TFrmDtgAnalyP_A::SuggestedPdfName() const {

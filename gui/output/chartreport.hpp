@@ -5,13 +5,13 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <memory>
 
 #include "common/datetime.hpp"
 #include "output/reportoptions.hpp"
 #include "output/reportpage.hpp"
 #include "viewer/chartseries.hpp"
+#include "viewer/shownfile.hpp"
 
 class QCustomPlot;
 class QLabel;
@@ -62,9 +62,10 @@ class TFrmDtgAnalyP_A : public ReportOptionsWindow {
   public:
     TFrmDtgAnalyP_A(AppState& state, TFrmDtgAnalyP_A1& report, QWidget* parent);
 
-    // The chart values of the open file and the main window's car number.
-    std::function<std::shared_ptr<const ChartSeries>()> Series;
-    std::function<QString()> CarNo;
+    // The shown file: the header's car number and the chart values (shared,
+    // not copied), kept until ReleaseFile, which also clears the page.
+    void ShowFile(RecordingShare recording, SeriesShare series);
+    void ReleaseFile();
 
     // Remembers the span and shows the window modally until it is closed.
     void ShowChartReport(DateTime min, DateTime max);
@@ -82,7 +83,11 @@ class TFrmDtgAnalyP_A : public ReportOptionsWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
+    QString CarNo() const;
+
     TFrmDtgAnalyP_A1& report_;
+    RecordingShare recording_;
+    SeriesShare series_;
     QLabel *LblCarNo, *LblStartTime, *LblEndTime;
     DateTime min_ = 0, max_ = 0;
 };

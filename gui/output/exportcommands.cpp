@@ -140,7 +140,7 @@ QString ExportWorkbook(QWidget* parent, const Recording& rec, const QString& foc
         return {};
     }
     // The progress panel stays empty after the export, whatever its outcome.
-    const QString path = QString::fromStdString(written.string());
+    QString path = QString::fromStdString(written.string());
     // The file stays written even when nothing can show it.
     if (!open || !open(path))
         ShowPlain(parent, QStringLiteral("EXCEL이 설치되어 있지 않습니다 !!!"));

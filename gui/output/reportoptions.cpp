@@ -75,7 +75,7 @@ ReportOptionsWindow::ReportOptionsWindow(const QString& caption, AppState& state
 }
 
 QString ReportOptionsWindow::PdfFolder() const {
-    const QString listed = QString::fromStdString(state_.ViewerSettings.DataFilePath);
+    QString listed = QString::fromStdString(state_.ViewerSettings.DataFilePath);
     if (!listed.isEmpty()) return listed;
     return QFileInfo(state_.LoadedFilePath).path();
 }

@@ -82,6 +82,10 @@ void TFrmDtgAnalyP_B::SetImage(const QString& path, const QPixmap& picture) {
     report_.SetPicture(picture);
 }
 
+void TFrmDtgAnalyP_B::ShowFile(const RecordingShare& recording) {
+    carNo_ = recording ? QString::fromStdString(recording->header.carNo) : QString();
+}
+
 void TFrmDtgAnalyP_B::PrintWindowImage(const QString& path, const QPixmap& picture) {
     SetImage(path, picture);
     exec();
@@ -93,13 +97,13 @@ void TFrmDtgAnalyP_B::showEvent(QShowEvent* event) {
 }
 
 void TFrmDtgAnalyP_B::FormShow() {
-    LblCarNo->setText(QStringLiteral("  ") + (CarNo ? CarNo() : QString()));
+    LblCarNo->setText(QStringLiteral("  ") + carNo_);
     LblFileName->setText(QStringLiteral("  ") + fileName_);
 }
 
 void TFrmDtgAnalyP_B::PrepareReport() {
-    report_.Fill(state_.HundredthsData, QStringLiteral("차량번호 : ") + LblCarNo->text().trimmed() +
-                                            QStringLiteral(" (") + LblFileName->text().trimmed() +
+    report_.Fill(state_.HundredthsData, QStringLiteral("차량번호 : ") + carNo_.trimmed() +
+                                            QStringLiteral(" (") + fileName_.trimmed() +
                                             QStringLiteral(")"));
 }
 

@@ -6,10 +6,10 @@
 #include <QObject>
 #include <QPixmap>
 #include <QString>
-#include <functional>
 
 #include "output/reportoptions.hpp"
 #include "output/reportpage.hpp"
+#include "viewer/shownfile.hpp"
 
 class QLabel;
 
@@ -50,8 +50,8 @@ class TFrmDtgAnalyP_B : public ReportOptionsWindow {
   public:
     TFrmDtgAnalyP_B(AppState& state, TFrmDtgAnalyP_B1& report, QWidget* parent);
 
-    // The main window's car number.
-    std::function<QString()> CarNo;
+    // The shown file, whose header gives the car number (null for none).
+    void ShowFile(const RecordingShare& recording);
 
     // Keeps the picture for the page and shows the window modally until it
     // is closed. Take the picture (CaptureMainWindow) before calling, so
@@ -71,6 +71,7 @@ class TFrmDtgAnalyP_B : public ReportOptionsWindow {
   private:
     TFrmDtgAnalyP_B1& report_;
     QLabel *LblCarNo, *LblFileName;
+    QString carNo_;
     QString fileName_;
 };
 

@@ -108,9 +108,11 @@ void TFrmRecordSearch::RBtnRadioBTNClick(QRadioButton* sender) {
     }
 }
 
+void TFrmRecordSearch::ShowFile(RecordingShare recording) { recording_ = std::move(recording); }
+
 void TFrmRecordSearch::BtnFindClick() {
     static const GridRows kNoRows;
-    const GridRows& rows = Rows ? Rows() : kNoRows;
+    const GridRows& rows = recording_ ? recording_->rows : kNoRows;
     SearchOptions options;
     options.stateChoice = CBoxStateWrong->currentIndex();
     options.reference = MEdt01->text().toStdString();
@@ -123,7 +125,7 @@ void TFrmRecordSearch::BtnFindClick() {
     for (const SearchHit& hit : run.hits) {
         if (!stepping) break;  // the count is already complete
         if (!hit.stepped) continue;
-        if (FocusRecord) FocusRecord(static_cast<int>(hit.record));
+        emit RecordFound(static_cast<int>(hit.record));
         stepping = AskConfirm(this, ForDisplay(HitQuestion(rows, run, hit)), QMessageBox::Yes);
     }
     const std::string summary = SummaryText(run) + "\r\r\r" + kSearchClosingQuestion;

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <vector>
 
 #include "data/record.hpp"
 #include "search/recordsearch.hpp"
+#include "viewer/shownfile.hpp"
 
 class QComboBox;
 class QGroupBox;
@@ -23,10 +23,9 @@ class TFrmRecordSearch : public QDialog {
   public:
     explicit TFrmRecordSearch(QWidget* parent);
 
-    // The rows of the open file (may be empty) and how the main grid moves
-    // its focus to a record.
-    std::function<const GridRows&()> Rows;
-    std::function<void(int record)> FocusRecord;
+    // The shown file whose rows are searched (null for none); kept until
+    // the next call.
+    void ShowFile(RecordingShare recording);
 
     void BtnFindClick();
     void RBtnRadioBTNClick(QRadioButton* sender);
@@ -41,7 +40,12 @@ class TFrmRecordSearch : public QDialog {
     // The window's keys, seen before its controls: Esc, Alt+X and Alt+F4 close.
     bool FormKeyDown(QKeyEvent* event);
 
+  signals:
+    // The record a search counted first: the main grid moves its focus to it.
+    void RecordFound(int record);
+
   private:
+    RecordingShare recording_;
     QGroupBox* group_;
     QRegularExpressionValidator* digitsOnly_;
     std::vector<QRadioButton*> radios_;

@@ -69,9 +69,9 @@ ChartPanel::ChartPanel(AppState& state, QWidget* parent, QWidget* barParent, QWi
     });
     connect(ChartGraph, &ChartView::MouseLeft, this, [this] { HideHint(); });
     connect(ChartGraph, &ChartView::DoubleClicked, this, [this](int x, int) {
-        state_.PointerTime =
+        pointerTime_ =
             PointerAt(state_.HundredthsData, ChartGraph->TimeAtX(x), CurrentYear()).pointerTime;
-        if (detailAllowed_) emit DetailRequested();
+        if (detailAllowed_) emit DetailRequested(pointerTime_);
     });
     connect(ChartGraph, &ChartView::ContextMenuRequested, this, [this](const QPoint& pos) {
         PMenuChartPopup();
@@ -79,7 +79,7 @@ ChartPanel::ChartPanel(AppState& state, QWidget* parent, QWidget* barParent, QWi
     });
     connect(PMRPMVisible, &QAction::triggered, this, [this] { PMRPMVisibleClick(); });
     connect(PMGraphDetail, &QAction::triggered, this, [this] {
-        if (PMGraphDetail->isEnabled()) emit DetailRequested();
+        if (PMGraphDetail->isEnabled()) emit DetailRequested(pointerTime_);
     });
     connect(PMChartPrint, &QAction::triggered, this, [this] {
         if (PMChartPrint->isEnabled()) emit ReportRequested();
@@ -120,12 +120,14 @@ void ChartPanel::PlaceZoomNumbers() {
     }
 }
 
-void ChartPanel::Show(std::shared_ptr<const ChartSeries> series) {
+void ChartPanel::Show(RecordingShare recording, SeriesShare series, ChartSpan span) {
+    recording_ = std::move(recording);
+    span_ = span;
     ChartGraph->setEnabled(true);
     ChartGraph->SetSeries(std::move(series));
-    ChartGraph->SetSpan(state_.ChartStartTime, state_.ChartEndTime);
-    ondavia::ZoomBar bar = ZoomBarFor(state_.HundredthsData, state_.ChartStartTime,
-                                      state_.ChartEndTime, TBarChart->maximum());
+    ChartGraph->SetSpan(span_.start, span_.end);
+    ondavia::ZoomBar bar =
+        ZoomBarFor(state_.HundredthsData, span_.start, span_.end, TBarChart->maximum());
     {
         QSignalBlocker block(TBarChart);
         TBarChart->setMaximum(bar.max);
@@ -144,6 +146,11 @@ void ChartPanel::Clear() {
     ChartGraph->SetBottomAxisVisible(false);
 }
 
+void ChartPanel::Release() {
+    ChartGraph->ClearChart();
+    recording_ = std::make_shared<const Recording>();
+}
+
 void ChartPanel::SetRpmVisible(bool visible) {
     PMRPMVisible->setChecked(visible);
     ChartGraph->SetRpmVisible(visible);
@@ -153,9 +160,8 @@ void ChartPanel::TBarChartPropertiesChange() {
     ScrollBarState current{ScrBarChart->minimum(),  ScrBarChart->maximum(),
                            ScrBarChart->value(),    ScrBarChart->singleStep(),
                            ScrBarChart->pageStep(), ScrBarChart->isEnabled()};
-    ZoomResult z =
-        ApplyZoom(state_.HundredthsData, state_.ChartStartTime, state_.ChartEndTime,
-                  TBarChart->value(), TBarChart->maximum(), ChartGraph->SpanMin(), current);
+    ZoomResult z = ApplyZoom(state_.HundredthsData, span_.start, span_.end, TBarChart->value(),
+                             TBarChart->maximum(), ChartGraph->SpanMin(), current);
     windowLength_ = z.windowLength;
     {
         QSignalBlocker block(ScrBarChart);
@@ -170,7 +176,7 @@ void ChartPanel::TBarChartPropertiesChange() {
 }
 
 void ChartPanel::ScrBarChartChange() {
-    auto [min, max] = ApplyScroll(state_.HundredthsData, state_.ChartStartTime, state_.ChartEndTime,
+    auto [min, max] = ApplyScroll(state_.HundredthsData, span_.start, span_.end,
                                   ScrBarChart->value(), windowLength_);
     ChartGraph->SetSpan(min, max);
 }
@@ -182,15 +188,14 @@ void ChartPanel::HideHint() {
 
 void ChartPanel::ChartGraphMouseMove(int x, int y) {
     PointerInfo p = PointerAt(state_.HundredthsData, ChartGraph->TimeAtX(x), CurrentYear());
-    state_.PointerTime = p.pointerTime;
+    pointerTime_ = p.pointerTime;
     if (p.pointerTime < ChartGraph->SpanMin() || p.pointerTime > ChartGraph->SpanMax()) {
         HideHint();
         return;
     }
     LblChartHint->show();
     LblChartHint->raise();
-    const TDTG_CLASS* table = state_.RecordTable;
-    const std::optional<TDTG_RECORD> record = table ? table->Lookup(p.key) : std::nullopt;
+    const std::optional<TDTG_RECORD> record = recording_->table.Lookup(p.key);
     if (!record) {
         LblChartHint->setText(QString());
     } else {
@@ -212,9 +217,8 @@ void ChartPanel::SetCommandsAvailable(bool detail, bool report) {
 
 void ChartPanel::PMenuChartPopup() {
     PMChartPrint->setEnabled(reportAvailable_ && ChartGraph->isEnabled());
-    detailAllowed_ =
-        detailAvailable_ && ChartGraph->isEnabled() &&
-        DetailGraphAllowed(state_.HundredthsData, state_.ChartStartTime, state_.ChartEndTime);
+    detailAllowed_ = detailAvailable_ && ChartGraph->isEnabled() &&
+                     DetailGraphAllowed(state_.HundredthsData, span_.start, span_.end);
     PMGraphDetail->setEnabled(detailAllowed_);
 }
 

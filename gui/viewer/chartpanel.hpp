@@ -9,6 +9,7 @@
 
 #include "app/appstate.hpp"
 #include "viewer/chartseries.hpp"
+#include "viewer/shownfile.hpp"
 
 class QAction;
 class QLabel;
@@ -35,11 +36,16 @@ class ChartPanel : public QWidget {
     // Places the slider (its numbers follow) and the scroll bar.
     void PlaceBars(const QRect& slider, const QRect& scrollBar);
 
-    // Shows a loaded file: the series over ChartStartTime..ChartEndTime, the
-    // slider for the file's length and the first zoom step.
-    void Show(std::shared_ptr<const ChartSeries> series);
+    // Shows a loaded file: the series over its span (first to last record
+    // time), the slider for the file's length and the first zoom step; the
+    // pointer hint reads the recording's records.
+    void Show(RecordingShare recording, SeriesShare series, ChartSpan span);
     // No file: the chart empty and greyed, slider and scroll bar disabled.
     void Clear();
+    // Lets go of the shown series (the file is released).
+    void Release();
+    // The time under the mouse pointer in the chart, last seen.
+    DateTime PointerTime() const { return pointerTime_; }
     void SetRpmVisible(bool visible);
     int WindowLength() const { return windowLength_; }
     // The popup offers the detailed graph and the chart report only when
@@ -54,7 +60,8 @@ class ChartPanel : public QWidget {
     void PMRPMVisibleClick();
 
   signals:
-    void DetailRequested();
+    // The detailed graph around the pointed time.
+    void DetailRequested(ondavia::DateTime centre);
     void ReportRequested();
 
   protected:
@@ -65,6 +72,9 @@ class ChartPanel : public QWidget {
     void HideHint();
 
     AppState& state_;
+    RecordingShare recording_ = std::make_shared<const Recording>();
+    ChartSpan span_;
+    DateTime pointerTime_ = 0;
     ChartView* ChartGraph;
     QSlider* TBarChart;
     QScrollBar* ScrBarChart;

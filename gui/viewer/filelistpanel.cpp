@@ -329,7 +329,9 @@ void FileListPanel::SBtnPathNameClick() {
     ShowFolder(chosen);
 }
 
-void FileListPanel::GridFileListViewDblClick() { emit OpenRequested(); }
+void FileListPanel::GridFileListViewDblClick() {
+    if (const ListedFile* file = CurrentFile()) emit OpenRequested(*file);
+}
 
 void FileListPanel::ShowEmptyNote() {
     emptyNote_->setGeometry(GridFileListView->viewport()->rect());

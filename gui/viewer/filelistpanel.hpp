@@ -65,8 +65,8 @@ class FileListPanel : public QWidget {
   signals:
     // After every listing; with rows, the first one is selected.
     void Listed(int count);
-    // Double click or Enter on a row.
-    void OpenRequested();
+    // Double click or Enter on a row: the listed file to open.
+    void OpenRequested(const ondavia::ListedFile& file);
     // A status-bar text the list changed (the file count after a lock).
     void StatusChanged(int panel, const QString& text);
 

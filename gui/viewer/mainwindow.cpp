@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -61,12 +62,11 @@ QString Utf8(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TFrmOndavia::TFrmOndavia(AppState& state, QWidget* parent)
-    : QMainWindow(parent), state_(state), recording_(std::make_unique<Recording>()) {
+    : QMainWindow(parent), state_(state), shown_(new ShownFile(this)) {
     setObjectName(QStringLiteral("FrmOndavia"));
     setWindowTitle(QStringLiteral("Ondavia"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    state_.RecordTable = &recording_->table;
     central_ = new QWidget(this);
     setCentralWidget(central_);
     BuildToolbar();
@@ -83,9 +83,15 @@ TFrmOndavia::TFrmOndavia(AppState& state, QWidget* parent)
         connect(screen, &QScreen::availableGeometryChanged, this,
                 [this](const QRect& area) { FitToWorkArea(area); });
     }
+    connect(shown_, &ShownFile::Opened, this, &TFrmOndavia::ShowOpenedFile);
+    connect(shown_, &ShownFile::Released, this, &TFrmOndavia::ShowReleasedFile);
+    connect(shown_, &ShownFile::CurrentRecordChanged, map_, [this](int record) {
+        map_->SetCurrentRecord(record);
+        map_->GridTextViewFocusedRecordChanged();  // the map marker follows
+    });
 }
 
-TFrmOndavia::~TFrmOndavia() { state_.RecordTable = nullptr; }
+TFrmOndavia::~TFrmOndavia() = default;
 
 void TFrmOndavia::BuildToolbar() {
     toolbar_ = new QWidget(central_);
@@ -118,12 +124,14 @@ void TFrmOndavia::BuildToolbar() {
     for (QToolButton* b :
          {SBtnChartPrint, SBtnMapPrint, SBtnWindowPrint, SBtnSearch, SBtnExcel, SBtnSetup})
         b->setEnabled(false);
-    connect(SBtnSearch, &QToolButton::clicked, this, [this] {
-        if (!SearchWindow) return;
-        SearchWindow->show();
-        SearchWindow->raise();
-        SearchWindow->activateWindow();
+    connect(SBtnSearch, &QToolButton::clicked, this, &TFrmOndavia::SearchRequested);
+    connect(SBtnSetup, &QToolButton::clicked, this, &TFrmOndavia::SetupRequested);
+    connect(SBtnChartPrint, &QToolButton::clicked, this, [this] {
+        const ChartView* chart = chartPanel_->Chart();
+        emit ChartReportRequested(chart->SpanMin(), chart->SpanMax());
     });
+    // The picture is taken as the window is now, before the options open.
+    connect(SBtnWindowPrint, &QToolButton::clicked, this, &TFrmOndavia::ScreenReportRequested);
     connect(SBtnExit, &QToolButton::clicked, this, &QWidget::close);
 }
 
@@ -153,13 +161,13 @@ void TFrmOndavia::BuildHeader() {
 
 void TFrmOndavia::BuildBody() {
     chartPanel_ = new ChartPanel(state_, central_, PanelHead, central_);
-    connect(chartPanel_, &ChartPanel::DetailRequested, this, [this] {
-        if (openDetail_) openDetail_();
+    connect(chartPanel_, &ChartPanel::DetailRequested, this, [this](DateTime centre) {
+        const ChartSpan span = shown_->Span();
+        emit DetailRequested(span.start, span.end, centre);
     });
     connect(chartPanel_, &ChartPanel::ReportRequested, this, [this] {
-        if (!openChartReport_) return;
         const ChartView* chart = chartPanel_->Chart();
-        openChartReport_(chart->SpanMin(), chart->SpanMax());
+        emit ChartReportRequested(chart->SpanMin(), chart->SpanMax());
     });
 
     PanelTextData = Named(new QWidget(central_), "PanelTextData");
@@ -196,7 +204,7 @@ void TFrmOndavia::BuildBody() {
                     4, current.isValid()
                            ? QStringLiteral("현재 레코드 : %1").arg(GroupDigits(current.row() + 1))
                            : QString());
-                map_->GridTextViewFocusedRecordChanged();  // the map marker follows
+                shown_->SetCurrentRecord(current.isValid() ? current.row() : -1);
             });
     gridEmptyNote_ = new QLabel(QString::fromUtf8(kEmptyNote), GridTextView->viewport());
     gridEmptyNote_->setAlignment(Qt::AlignCenter);
@@ -205,8 +213,7 @@ void TFrmOndavia::BuildBody() {
     PanelMap = Named(new QWidget(central_), "PanelMap");
     PanelMap->setAutoFillBackground(true);
     // ---- map panel: its components and behaviour live in MapView ----
-    map_ = new MapView(
-        state_, *recording_, [this] { return GridTextView->currentIndex().row(); }, PanelMap);
+    map_ = new MapView(state_, PanelMap);
     connect(map_, &MapView::MapWideChanged, this, [this] {
         PlacePanels();
         fileList_->findChild<QWidget*>(QStringLiteral("GridFileListView"))->setFocus();
@@ -215,7 +222,7 @@ void TFrmOndavia::BuildBody() {
 
     fileList_ = new FileListPanel(state_, central_);
     connect(fileList_, &FileListPanel::Listed, this, [this](int count) { FileListListed(count); });
-    connect(fileList_, &FileListPanel::OpenRequested, this, [this] { OpenSelectedFile(); });
+    connect(fileList_, &FileListPanel::OpenRequested, this, &TFrmOndavia::OpenListedFile);
     connect(fileList_, &FileListPanel::StatusChanged, this,
             [this](int panel, const QString& text) { SetStatus(panel, text); });
 }
@@ -250,14 +257,6 @@ void TFrmOndavia::BuildMenus() {
     connect(PmGpx, &QAction::triggered, this, [this] { PmGpxClick(); });
     connect(PmExcel, &QAction::triggered, this, [this] { PmExcelClick(); });
     connect(SBtnExcel, &QToolButton::clicked, this, [this] { PmExcelClick(); });
-    connect(SBtnChartPrint, &QToolButton::clicked, this, [this] {
-        if (!openChartReport_) return;
-        const ChartView* chart = chartPanel_->Chart();
-        openChartReport_(chart->SpanMin(), chart->SpanMax());
-    });
-    connect(SBtnWindowPrint, &QToolButton::clicked, this, [this] {
-        if (openScreenReport_) openScreenReport_();
-    });
     // The chart's popup keys (Ctrl+P) work anywhere in the window.
     addActions(chartPanel_->PopupMenu()->actions());
 }
@@ -498,9 +497,7 @@ void TFrmOndavia::SetGridWidth(bool wide) {
     PlacePanels();
 }
 
-void TFrmOndavia::PmGridWideClick() {
-    SetGridWidth(PmGridWide->text().contains(QStringLiteral("확대")));
-}
+void TFrmOndavia::PmGridWideClick() { SetGridWidth(state_.GridNarrow); }
 
 QString TFrmOndavia::FocusedFileName() const {
     const ListedFile* file = fileList_->CurrentFile();
@@ -509,7 +506,7 @@ QString TFrmOndavia::FocusedFileName() const {
 
 void TFrmOndavia::PmGpsClick() {
     if (gridModel_->rowCount() == 0) return;
-    ExportGpsLog(this, *recording_, FocusedFileName(), fileList_->Folder(),
+    ExportGpsLog(this, recording(), FocusedFileName(), fileList_->Folder(),
                  [this](int panel, const QString& text) {
                      SetStatus(panel, text);
                      statusBar_->repaint();
@@ -526,7 +523,7 @@ void TFrmOndavia::PmGpxClick() {
 }
 
 void TFrmOndavia::PmExcelClick() {
-    ExportWorkbook(this, *recording_, FocusedFileName(), fileList_->Folder(),
+    ExportWorkbook(this, recording(), FocusedFileName(), fileList_->Folder(),
                    [this](int panel, const QString& text) {
                        SetStatus(panel, text);
                        statusBar_->repaint();
@@ -590,58 +587,62 @@ void TFrmOndavia::keyPressEvent(QKeyEvent* event) {
 // ---- loading ----------------------------------------------------------------
 
 void TFrmOndavia::OpenSelectedFile() {
-    const ListedFile* current = fileList_->CurrentFile();
-    if (!current) return;
-    const ListedFile& file = *current;
+    if (const ListedFile* file = fileList_->CurrentFile()) OpenListedFile(*file);
+}
+
+void TFrmOndavia::OpenListedFile(const ListedFile& file) {
     const QString identity =
         (fileList_->Folder() + Utf8(file.displayName) + QStringLiteral(".TXT")).toUpper();
     state_.CurrentFilePath = identity;
     if (identity == state_.LoadedFilePath) return;
     state_.MapReady = false;
     BusyCursor busy;
-    if (LoadDataFile()) {
-        FillChart();
-        SetGridWidth(!state_.GridNarrow);
-        map_->ShowRouteOnMap();
-    } else {
+    if (!LoadDataFile(file)) {
         ClearView();
         ShowError(this, loadFailure_ + QStringLiteral("   "));
     }
     state_.LoadedFilePath = state_.CurrentFilePath;
 }
 
-// Opens the focused file the way every part of the program opens one (name,
-// layout, validation, load); on refusal loadFailure_ says why.
-bool TFrmOndavia::LoadDataFile() {
-    const ListedFile* current = fileList_->CurrentFile();
-    if (!current) return false;
-    gridModel_->SetRecording(nullptr);
-    ReleaseShownFile();
-    OpenedFile opened = OpenDataFile(current->path, CurrentYear());
+// Opens the file the way every part of the program opens one (name, layout,
+// validation, load); on refusal loadFailure_ says why. The shown file is let
+// go first, so that an 8-hour recording is never held twice; the views are
+// filled when the shown file announces the new one.
+bool TFrmOndavia::LoadDataFile(const ListedFile& file) {
+    shown_->Release();
+    OpenedFile opened = OpenDataFile(file.path, CurrentYear());
     if (!opened.ok()) {
         loadFailure_ = QString::fromStdString(opened.message);
         return false;  // ClearView follows
     }
-    *recording_ = std::move(*opened.recording);
-    state_.FileMode = recording_->fileMode;
-    state_.HundredthsData = recording_->hundredths;
-    SetHeaderLabels(recording_->header);
-    gridModel_->SetRecording(recording_.get());
+    shown_->Open(std::move(*opened.recording), CurrentYear());
+    return true;
+}
+
+void TFrmOndavia::ShowOpenedFile(const RecordingShare& recording, const SeriesShare& series,
+                                 ChartSpan span) {
+    state_.FileMode = recording->fileMode;
+    state_.HundredthsData = recording->hundredths;
+    SetHeaderLabels(recording->header);
+    gridModel_->SetRecording(recording.get());
     GridTextView->setEnabled(true);
     SBtnSearch->setEnabled(true);
     SBtnExcel->setEnabled(true);
-    LblStartDateTime->setText(Utf8(recording_->startText));
-    LblEndDateTime->setText(Utf8(recording_->endText));
+    LblStartDateTime->setText(Utf8(recording->startText));
+    LblEndDateTime->setText(Utf8(recording->endText));
     PlaceHeader();  // a text wider than its field's usual width gets its room
     GridTextView->setCurrentIndex(gridModel_->index(0, ColSpeed));
     GridTextView->scrollToTop();
     SetStatus(2, state_.FileMode == FileLayout::ExtendedLines
-                     ? QStringLiteral("연료소모량 : %1  ").arg(GroupDigits(recording_->fuelTotal))
+                     ? QStringLiteral("연료소모량 : %1  ").arg(GroupDigits(recording->fuelTotal))
                      : QString());
     SetStatus(3, QStringLiteral("레코드 갯수 : %1")
-                     .arg(GroupDigits(static_cast<long long>(recording_->rows.size()))));
+                     .arg(GroupDigits(static_cast<long long>(recording->rows.size()))));
     ShowEmptyNote();
-    return true;
+    map_->SetRecording(recording);
+    FillChart(recording, series, span);
+    SetGridWidth(!state_.GridNarrow);
+    map_->ShowRouteOnMap();
 }
 
 void TFrmOndavia::FocusRecord(int record) {
@@ -660,25 +661,13 @@ void TFrmOndavia::SetHeaderLabels(const HeaderTexts& h) {
     LblDriverNo->setText(Utf8(h.driverNo));
 }
 
-void TFrmOndavia::FillChart() {
+void TFrmOndavia::FillChart(const RecordingShare& recording, const SeriesShare& series,
+                            ChartSpan span) {
     SetStatus(
         1, state_.HundredthsData ? QStringLiteral("0.01초 데이터") : QStringLiteral("1초 데이터"));
     SBtnMapPrint->setEnabled(false);
-    series_ = std::make_shared<const ChartSeries>(
-        BuildChartSeries(recording_->table, state_.HundredthsData, CurrentYear()));
-
-    // The span runs from the first to the last grid row; a row whose stamp
-    // cannot be read gives way to the first or last plotted time.
-    const int pivot = CurrentYear();
-    auto rowTime = [&](const GridRow& row) {
-        std::string text = row.DateTimeText();
-        if (state_.HundredthsData) text.push_back('0');
-        return TryParseDateTime(text, pivot);
-    };
-    state_.ChartStartTime = rowTime(recording_->rows.front()).value_or(series_->firstTime);
-    state_.ChartEndTime = rowTime(recording_->rows.back()).value_or(series_->lastTime);
-    chartPanel_->Show(series_);
-    UpdateReportButtons();
+    chartPanel_->Show(recording, series, span);
+    UpdateCommands();
 }
 
 void TFrmOndavia::ClearView() {
@@ -696,17 +685,15 @@ void TFrmOndavia::ClearView() {
     SetStatus(4, QString());
     chartPanel_->Clear();
     map_->ClearView();
-    ReleaseShownFile();
+    shown_->Release();
     ShowEmptyNote();
 }
 
-// The file shown so far is let go before the next one is read, so that an
-// 8-hour recording is never held twice.
-void TFrmOndavia::ReleaseShownFile() {
-    chartPanel_->Chart()->ClearChart();
-    series_ = std::make_shared<const ChartSeries>();
-    *recording_ = Recording();
-    emit SeriesReleased();
+// Every view lets go of the file shown so far.
+void TFrmOndavia::ShowReleasedFile() {
+    gridModel_->SetRecording(nullptr);
+    chartPanel_->Release();
+    map_->SetRecording(nullptr);
 }
 
 // ---- chart interaction ------------------------------------------------------
@@ -721,39 +708,35 @@ void TFrmOndavia::PMenuChartPopup() { chartPanel_->PMenuChartPopup(); }
 
 void TFrmOndavia::PMRPMVisibleClick() { chartPanel_->PMRPMVisibleClick(); }
 
-void TFrmOndavia::SetDetailCommand(std::function<void()> open) {
-    openDetail_ = std::move(open);
-    chartPanel_->SetCommandsAvailable(bool(openDetail_), bool(openChartReport_));
+void TFrmOndavia::connectNotify(const QMetaMethod& signal) {
+    QMainWindow::connectNotify(signal);
+    UpdateCommands();
 }
 
-void TFrmOndavia::SetChartReportCommand(std::function<void(DateTime, DateTime)> open) {
-    openChartReport_ = std::move(open);
-    chartPanel_->SetCommandsAvailable(bool(openDetail_), bool(openChartReport_));
-    UpdateReportButtons();
+void TFrmOndavia::disconnectNotify(const QMetaMethod& signal) {
+    QMainWindow::disconnectNotify(signal);
+    UpdateCommands();
 }
 
-void TFrmOndavia::SetScreenReportCommand(std::function<void()> open) {
-    openScreenReport_ = std::move(open);
-    UpdateReportButtons();
-}
-
-// The report buttons are enabled while a file is shown and their report exists.
-void TFrmOndavia::UpdateReportButtons() {
+// The commands are enabled while their window is connected; the report
+// buttons also need a shown file.
+void TFrmOndavia::UpdateCommands() {
+    // Called from connectNotify while the window is still being built.
+    if (!SBtnWindowPrint || !chartPanel_) return;
+    const bool detail = isSignalConnected(QMetaMethod::fromSignal(&TFrmOndavia::DetailRequested));
+    const bool report =
+        isSignalConnected(QMetaMethod::fromSignal(&TFrmOndavia::ChartReportRequested));
+    const bool screen =
+        isSignalConnected(QMetaMethod::fromSignal(&TFrmOndavia::ScreenReportRequested));
+    chartPanel_->SetCommandsAvailable(detail, report);
     const bool shown = chartPanel_->Chart()->isEnabled();
-    SBtnChartPrint->setEnabled(shown && bool(openChartReport_));
-    SBtnWindowPrint->setEnabled(shown && bool(openScreenReport_));
+    SBtnChartPrint->setEnabled(shown && report);
+    SBtnWindowPrint->setEnabled(shown && screen);
+    SBtnSetup->setEnabled(isSignalConnected(QMetaMethod::fromSignal(&TFrmOndavia::SetupRequested)));
 }
-
-QString TFrmOndavia::CarNoText() const { return LblCarNo->text(); }
 
 int TFrmOndavia::ToolbarBottom() const {
     return toolbar_->mapTo(this, QPoint(0, toolbar_->height())).y();
-}
-
-void TFrmOndavia::SetSetupCommand(std::function<void()> open) {
-    SBtnSetup->disconnect(this);
-    SBtnSetup->setEnabled(bool(open));
-    if (open) connect(SBtnSetup, &QToolButton::clicked, this, [open] { open(); });
 }
 
 int TFrmOndavia::WindowLength() const { return chartPanel_->WindowLength(); }

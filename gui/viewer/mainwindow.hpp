@@ -5,13 +5,13 @@
 #include <QMainWindow>
 #include <QRect>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "app/appstate.hpp"
 #include "data/filelist.hpp"
 #include "data/recording.hpp"
 #include "viewer/chartseries.hpp"
+#include "viewer/shownfile.hpp"
 #include "viewer/windowlayout.hpp"
 
 class QAction;
@@ -49,16 +49,17 @@ class TFrmOndavia : public QMainWindow {
     void ListDataFiles();
     int FindFileRow(const QString& name) const;
     void SetGridWidth(bool wide);
+    // Opens a listed file (the file list asks for it by double click, and
+    // for the first file of every new list).
+    void OpenListedFile(const ListedFile& file);
     void OpenSelectedFile();
-    bool LoadDataFile();
-    void FillChart();
     void ClearView();
 
-    const Recording& recording() const { return *recording_; }
-    // The chart values of the shown file, computed once per load.
-    const ChartSeries& chartSeries() const { return *series_; }
-    // The same, shared: the detailed graph and the chart report draw from it.
-    std::shared_ptr<const ChartSeries> sharedChartSeries() const { return series_; }
+    // The shown file: its recording, chart values and span, and the signals
+    // the other windows follow.
+    ShownFile& Shown() const { return *shown_; }
+    const Recording& recording() const { return *shown_->Data(); }
+    const ChartSeries& chartSeries() const { return *shown_->Series(); }
     const std::vector<ListedFile>& listedFiles() const;
     QString StatusText(int panel) const;
     double ChartShare() const { return chartShare_; }
@@ -83,21 +84,8 @@ class TFrmOndavia : public QMainWindow {
     void RadioButtonClick();
     void GridFileListViewDblClick();
 
-    // What the chart commands open, set by the application once their
-    // windows exist; until then the commands stay disabled. The detailed
-    // graph reads ChartStartTime, ChartEndTime and PointerTime; the chart
-    // report gets the visible span.
-    void SetDetailCommand(std::function<void()> open);
-    void SetChartReportCommand(std::function<void(DateTime, DateTime)> open);
-    // The screen report ("화면"), with the window as it is shown.
-    void SetScreenReportCommand(std::function<void()> open);
-    // The car number as the header shows it.
-    QString CarNoText() const;
     // Where the window below the toolbar line begins (window coordinates).
     int ToolbarBottom() const;
-    QWidget* SearchWindow = nullptr;
-    // The settings button's command; the button is enabled once it is set.
-    void SetSetupCommand(std::function<void()> open);
     void SetStatus(int panel, const QString& text);
 
     // Moves the record grid's focus to a record (scrolls it into view).
@@ -106,14 +94,22 @@ class TFrmOndavia : public QMainWindow {
     void SetFolderChooser(std::function<QString(QWidget*, const QString&)> chooser);
 
   signals:
-    // The shown file's records and chart values were let go (before the next
-    // file is read, or when the view is cleared). Windows that hold a share
-    // of the chart values drop it.
-    void SeriesReleased();
+    // The window's commands. Each stays disabled until something is
+    // connected to it, so no key, item or button opens an absent window.
+    // The detailed graph: the whole span and the pointed time.
+    void DetailRequested(ondavia::DateTime start, ondavia::DateTime end, ondavia::DateTime centre);
+    // The chart report over the chart's visible span.
+    void ChartReportRequested(ondavia::DateTime min, ondavia::DateTime max);
+    // The screen report ("화면"), with the window as it is shown.
+    void ScreenReportRequested();
+    void SearchRequested();
+    void SetupRequested();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
 
   private:
     void BuildToolbar();
@@ -127,11 +123,15 @@ class TFrmOndavia : public QMainWindow {
     void ShowEmptyNote();
     void FileListListed(int count);
     QString FocusedFileName() const;
-    void ReleaseShownFile();
+    bool LoadDataFile(const ListedFile& file);
+    void FillChart(const RecordingShare& recording, const SeriesShare& series, ChartSpan span);
+    void ShowOpenedFile(const RecordingShare& recording, const SeriesShare& series, ChartSpan span);
+    void ShowReleasedFile();
+    // Enables the commands that have a window behind them.
+    void UpdateCommands();
 
     AppState& state_;
-    std::unique_ptr<Recording> recording_;
-    std::shared_ptr<const ChartSeries> series_ = std::make_shared<const ChartSeries>();
+    ShownFile* shown_;
     RecordGridModel* gridModel_;
     QWidget* toolbar_;
     QWidget* central_;
@@ -140,20 +140,17 @@ class TFrmOndavia : public QMainWindow {
     QList<QLabel*> headerCaptions_;
     double chartShare_ = 0.67;
     QString loadFailure_;
-    std::function<void()> openDetail_;
-    std::function<void(DateTime, DateTime)> openChartReport_;
-    std::function<void()> openScreenReport_;
-    void UpdateReportButtons();
 
     // Components, named as the window's form names them.
-    QToolButton *SBtnChartPrint, *SBtnMapPrint, *SBtnWindowPrint, *SBtnSearch, *SBtnExcel,
-        *SBtnSetup, *SBtnExit;
+    QToolButton *SBtnChartPrint = nullptr, *SBtnMapPrint = nullptr, *SBtnWindowPrint = nullptr,
+                *SBtnSearch = nullptr, *SBtnExcel = nullptr, *SBtnSetup = nullptr,
+                *SBtnExit = nullptr;
     QLabel* ImageLogo;
     QWidget* PanelHead;
     QFrame *BevelHead, *BevelTime, *Bevel2;
     QLabel *LblModelName, *LblCarNo, *LblCarBody, *LblBusinessNo, *LblCarKind, *LblDriverNo;
     QLabel *LblStartDTLabel, *LblEndDTLabel, *LblStartDateTime, *LblEndDateTime;
-    ChartPanel* chartPanel_;
+    ChartPanel* chartPanel_ = nullptr;
     QWidget* PanelTextData;
     QTableView* GridTextView;
     QWidget* PanelMap;

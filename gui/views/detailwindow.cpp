@@ -8,6 +8,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -37,8 +38,7 @@ constexpr int kStatusWidths[] = {150, 500, 150};
 
 }  // namespace
 
-TFrmDTG_Detail::TFrmDTG_Detail(AppState& state, SeriesSource series, QWidget* parent)
-    : QDialog(parent), state_(state), series_(std::move(series)) {
+TFrmDTG_Detail::TFrmDTG_Detail(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setWindowTitle(QStringLiteral("정밀 분석"));
     setModal(true);
     resize(830, 600);
@@ -143,6 +143,12 @@ void TFrmDTG_Detail::BuildToolRow(QWidget* row) {
     connect(SBtnChartPrint, &QToolButton::clicked, this, [this] { SBtnChartPrintClick(); });
 }
 
+void TFrmDTG_Detail::ShowFile(RecordingShare recording, SeriesShare series, ChartSpan span) {
+    recording_ = recording ? std::move(recording) : std::make_shared<const Recording>();
+    series_ = std::move(series);
+    span_ = span;
+}
+
 void TFrmDTG_Detail::SetTimes(DateTime start, DateTime end, DateTime centre) {
     start_ = start;
     end_ = end;
@@ -161,7 +167,7 @@ DateTime TFrmDTG_Detail::SpanMax() const { return ChartGraph->SpanMax(); }
 void TFrmDTG_Detail::showEvent(QShowEvent* event) {
     // A window restored by the window system keeps what it shows.
     if (!event->spontaneous()) {
-        if (!timesGiven_) SetTimes(state_.ChartStartTime, state_.ChartEndTime, state_.PointerTime);
+        if (!timesGiven_) SetTimes(span_.start, span_.end, centre_);
         if (!keyPreview_) {
             qApp->installEventFilter(this);
             keyPreview_ = true;
@@ -185,7 +191,11 @@ void TFrmDTG_Detail::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
 }
 
-void TFrmDTG_Detail::ReleaseSeries() { ChartGraph->ClearChart(); }
+void TFrmDTG_Detail::ReleaseSeries() {
+    ChartGraph->ClearChart();
+    series_.reset();
+    recording_ = std::make_shared<const Recording>();
+}
 
 void TFrmDTG_Detail::FillDetailChart() {
     BusyCursor busy;
@@ -204,12 +214,13 @@ void TFrmDTG_Detail::FillDetailChart() {
     statusPanels_[0]->setText(hundredths ? QStringLiteral("0.01초 데이터")
                                          : QStringLiteral("1초 데이터"));
     if (series_) {
-        ChartGraph->SetSeries(series_());
+        ChartGraph->SetSeries(series_);
     } else {
         ChartGraph->ClearChart();
         ChartGraph->SetBottomAxisVisible(true);
     }
-    SBtnChartPrint->setEnabled(static_cast<bool>(ShowChartReport));
+    SBtnChartPrint->setEnabled(
+        isSignalConnected(QMetaMethod::fromSignal(&TFrmDTG_Detail::ChartReportRequested)));
     LblChartHint->hide();
     LblChartHint->setText(QString());
     SetSpan(first.span);
@@ -246,8 +257,7 @@ void TFrmDTG_Detail::ChartGraphMouseMove(int x, int y) {
     }
     LblChartHint->show();
     LblChartHint->raise();
-    const TDTG_CLASS* table = state_.RecordTable;
-    const std::optional<TDTG_RECORD> record = table ? table->Lookup(p.key) : std::nullopt;
+    const std::optional<TDTG_RECORD> record = recording_->table.Lookup(p.key);
     if (record)
         LblChartHint->setText(QString::fromStdString(HintText(hundredths, p.pointerTime, *record)));
     else
@@ -258,7 +268,8 @@ void TFrmDTG_Detail::ChartGraphMouseMove(int x, int y) {
 }
 
 void TFrmDTG_Detail::SBtnChartPrintClick() {
-    if (ShowChartReport) ShowChartReport(ChartGraph->SpanMin(), ChartGraph->SpanMax());
+    if (isSignalConnected(QMetaMethod::fromSignal(&TFrmDTG_Detail::ChartReportRequested)))
+        emit ChartReportRequested(ChartGraph->SpanMin(), ChartGraph->SpanMax());
 }
 
 bool TFrmDTG_Detail::eventFilter(QObject* watched, QEvent* event) {

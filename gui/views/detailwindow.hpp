@@ -7,13 +7,13 @@
 
 #include <QDialog>
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "app/appstate.hpp"
 #include "common/datetime.hpp"
 #include "viewer/chartseries.hpp"
 #include "viewer/detailspan.hpp"
+#include "viewer/shownfile.hpp"
 
 class QLabel;
 class QScrollBar;
@@ -27,22 +27,19 @@ class ChartView;
 class TFrmDTG_Detail : public QDialog {
     Q_OBJECT
   public:
-    // Reads the shown file's chart series on every show; it is not copied.
-    using SeriesSource = std::function<std::shared_ptr<const ChartSeries>()>;
-
-    TFrmDTG_Detail(AppState& state, SeriesSource series, QWidget* parent = nullptr);
+    explicit TFrmDTG_Detail(AppState& state, QWidget* parent = nullptr);
     ~TFrmDTG_Detail() override;
 
+    // The shown file: its records (for the hint), its chart values (shared,
+    // not copied) and its span. Kept until ReleaseSeries.
+    void ShowFile(RecordingShare recording, SeriesShare series, ChartSpan span);
+
     // The main chart's first and last times and the pointed time; the next
-    // show starts from them. A show without them takes ChartStartTime,
-    // ChartEndTime and PointerTime from the shared state.
+    // show starts from them. A show without them takes the file's span,
+    // centred where the last show left off.
     void SetTimes(DateTime start, DateTime end, DateTime centre);
     // SetTimes, then the modal show; returns when the window is closed.
     int ShowFor(DateTime start, DateTime end, DateTime centre);
-
-    // The chart report over a span. The print button works only while this
-    // is set, so it never opens an empty report.
-    std::function<void(DateTime, DateTime)> ShowChartReport;
 
     DateTime StartTime() const { return start_; }
     DateTime EndTime() const { return end_; }
@@ -54,12 +51,17 @@ class TFrmDTG_Detail : public QDialog {
 
     // Handlers, public so that tests can drive them as a person would.
     void FillDetailChart();
-    // Lets go of the chart values shown at the last opening.
+    // Lets go of the shown file's records and chart values.
     void ReleaseSeries();
     void Navigate(DetailNav button);
     void ScrBarChartChange();
     void ChartGraphMouseMove(int x, int y);
     void SBtnChartPrintClick();
+
+  signals:
+    // The chart report over the visible span. The print button works only
+    // while something is connected, so it never opens an empty report.
+    void ChartReportRequested(ondavia::DateTime min, ondavia::DateTime max);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -73,7 +75,9 @@ class TFrmDTG_Detail : public QDialog {
     bool PreviewKey(QEvent* event);
 
     AppState& state_;
-    SeriesSource series_;
+    RecordingShare recording_ = std::make_shared<const Recording>();
+    SeriesShare series_;
+    ChartSpan span_;
     DateTime start_ = 0;
     DateTime end_ = 0;
     DateTime centre_ = 0;

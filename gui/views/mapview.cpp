@@ -85,7 +85,7 @@ bool UrlAnswers(const QString& url, int timeoutMs) {
 }
 
 void ProbeUrlAsync(const QString& address, int timeoutMs, QObject* context,
-                   std::function<void(bool opened)> done) {
+                   const std::function<void(bool opened)>& done) {
     const QUrl url(address.trimmed());
     if (url.isEmpty() || !url.isValid() || url.isRelative()) {
         QTimer::singleShot(0, context, [done] { done(false); });
@@ -129,7 +129,7 @@ void PrepareBrowserEngine() {
 }
 
 QString MapPageFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!folder.isEmpty() && QDir().mkpath(folder)) return folder;
     // The temporary folder is shared: the page goes into a folder of this
     // user's own there, so nobody else can put a file or link in its place.
@@ -141,13 +141,11 @@ QString MapPageFolder() {
 
 // ---- the panel ----------------------------------------------------------------
 
-MapView::MapView(AppState& state, Recording& recording, std::function<int()> currentRow,
-                 QWidget* panel)
+MapView::MapView(AppState& state, QWidget* panel)
     : QObject(panel),
       PanelMap(panel),
       state_(state),
-      recording_(recording),
-      currentRow_(std::move(currentRow)),
+      recording_(std::make_shared<const Recording>()),
       selectMap_(state.ViewerSettings.SelectMap) {
     LblMapMessage = new QLabel(PanelMap);
     LblMapMessage->setAlignment(Qt::AlignCenter);
@@ -181,7 +179,11 @@ MapView::MapView(AppState& state, Recording& recording, std::function<int()> cur
 
 MapView::~MapView() { TimerLoadMap->stop(); }
 
-bool MapView::MapWide() const { return BtnMapWide->text() == QString::fromUtf8(kMapNarrowCaption); }
+void MapView::SetRecording(std::shared_ptr<const Recording> recording) {
+    recording_ = recording ? std::move(recording) : std::make_shared<const Recording>();
+}
+
+void MapView::SetCurrentRecord(int record) { currentRecord_ = record; }
 
 bool MapView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == PanelMap && event->type() == QEvent::Resize) {
@@ -211,17 +213,17 @@ void MapView::EndShow(bool shown) {
 }
 
 void MapView::SetStartEndLabel() {
-    const auto& rows = recording_.rows;
+    const auto& rows = recording_->rows;
     LblStartEndRoute->setText(
         Utf8(StartEndRouteText(rows.front().DateTimeText(), rows.back().DateTimeText())));
     LblStartEndRoute->adjustSize();
 }
 
 std::optional<TDTG_RECORD> MapView::CurrentRecord() {
-    const int row = currentRow_ ? currentRow_() : -1;
-    const auto& rows = recording_.rows;
+    const int row = currentRecord_;
+    const auto& rows = recording_->rows;
     if (row < 0 || row >= static_cast<int>(rows.size())) return std::nullopt;
-    return recording_.table.Lookup(rows[static_cast<size_t>(row)].TimeText());
+    return recording_->table.Lookup(rows[static_cast<size_t>(row)].TimeText());
 }
 
 // ---- the browser --------------------------------------------------------------
@@ -371,7 +373,7 @@ void MapView::DrawLocalRoute() {
     bool shown = true;
     const TDtgSetValue& settings = state_.ViewerSettings;
     // The page is written straight from the rows: only it keeps the route.
-    const RowRoute routePoints(recording_.rows);
+    const RowRoute routePoints(recording_->rows);
     if (routePoints.empty()) {
         shown = false;
         ShowMessage(kNoPositionMessage);
@@ -446,7 +448,7 @@ void MapView::ShowRouteOnRemoteMap() {
 
 void MapView::DrawRemoteRoute() {
     bool shown = true;
-    RouteLatLngStr = JoinRoute(RoutePoints(recording_.rows));
+    RouteLatLngStr = JoinRoute(RoutePoints(recording_->rows));
     if (RouteLatLngStr.empty()) {
         shown = false;
         ShowMessage(kNoPositionMessage);
@@ -497,7 +499,7 @@ void MapView::ClearView() {
 // ---- route time window and map size ----------------------------------------------
 
 void MapView::LblStartEndRouteDblClick() {
-    const auto& rows = recording_.rows;
+    const auto& rows = recording_->rows;
     if (state_.HundredthsData || rows.empty()) return;
     const std::string day = rows.front().DateTimeText().substr(0, 8);
     QString start = Utf8(rows.front().TimeText());
@@ -513,7 +515,8 @@ void MapView::LblStartEndRouteDblClick() {
 }
 
 void MapView::BtnMapWideClick() {
-    BtnMapWide->setText(QString::fromUtf8(MapWide() ? kMapWideCaption : kMapNarrowCaption));
+    wide_ = !wide_;
+    BtnMapWide->setText(QString::fromUtf8(wide_ ? kMapNarrowCaption : kMapWideCaption));
     emit MapWideChanged();
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ bool UrlAnswers(const QString& url, int timeoutMs = kProbeTimeoutMs);
 // The same as UrlOpens without waiting: `done` gets the answer later, on the
 // GUI thread, within the time limit (never while context is gone).
 void ProbeUrlAsync(const QString& address, int timeoutMs, QObject* context,
-                   std::function<void(bool opened)> done);
+                   const std::function<void(bool opened)>& done);
 
 // Call before the application object is made: settings the embedded browser
 // engine reads once. Chromium refuses to start as root with its sandbox on,
@@ -70,9 +71,8 @@ class MapView : public QObject {
     Q_OBJECT
   public:
     // panel: the main window's PanelMap; the labels and the button are made
-    // in it. recording and currentRow give the rows on show and the grid's
-    // current row (-1 for none).
-    MapView(AppState& state, Recording& recording, std::function<int()> currentRow, QWidget* panel);
+    // in it.
+    MapView(AppState& state, QWidget* panel);
     ~MapView() override;
 
     // Start-up, before the main window is laid out: chooses the page from
@@ -80,6 +80,11 @@ class MapView : public QObject {
     void FormShow();
     // Start-up, after the layout: the one-shot timer of remote pages.
     void StartLoadTimer();
+
+    // The recording whose route is shown (null for none), and the grid row
+    // of its current record (-1 for none), which the marker stands on.
+    void SetRecording(std::shared_ptr<const Recording> recording);
+    void SetCurrentRecord(int record);
 
     void ShowRouteOnMap();
     void ShowRouteOnRemoteMap();
@@ -93,7 +98,7 @@ class MapView : public QObject {
     void ClearView();
 
     // The map covers the chart area (the button offers to shrink it).
-    bool MapWide() const;
+    bool MapWide() const { return wide_; }
 
     // Components. WebBrowserMap is made when the first page is opened, so a
     // viewer that never shows a map never starts the browser engine.
@@ -153,8 +158,9 @@ class MapView : public QObject {
     std::optional<TDTG_RECORD> CurrentRecord();
 
     AppState& state_;
-    Recording& recording_;
-    std::function<int()> currentRow_;
+    std::shared_ptr<const Recording> recording_;
+    int currentRecord_ = -1;
+    bool wide_ = false;
     int selectMap_ = 0;             // as read at start-up
     int loadsInFlight_ = 0;         // navigations not yet finished
     std::deque<FormCommand> held_;  // commands waiting for a page to finish loading

@@ -16,7 +16,6 @@ namespace ondavia::gui {
 
 namespace {
 
-constexpr double kUnixEpochDay = 25569.0;  // 1970-01-01 as a day count
 constexpr double kSecondsPerDay = 86400.0;
 
 // A band's top and bottom as fractions of the plot height.
@@ -339,7 +338,8 @@ class ColumnBars : public SeriesPlottable {
         for (int c = 0; c < width;) {
             const float v = columns_[static_cast<size_t>(c)];
             int run = 1;
-            while (c + run < width && columns_[static_cast<size_t>(c + run)] == v)
+            while (c + run < width &&
+                   columns_[static_cast<size_t>(c) + static_cast<size_t>(run)] == v)
                 ++run;
             if (v > 0) {
                 const double top = valueAxis->coordToPixel(v);
@@ -410,8 +410,12 @@ class SeriesLine : public SeriesPlottable {
                 points_.push_back(QPointF(x, points_.back().y()));
             points_.push_back(QPointF(x, y));
         };
+        // Named copies: the static checks' compiler (clang 14) cannot capture
+        // structured bindings in a lambda.
+        const QCPAxis* const xAxis = keyAxis;
+        const QCPAxis* const yAxis = valueAxis;
         auto addRecord = [&](size_t i) {
-            add(keyAxis->coordToPixel(keys[i]), valueAxis->coordToPixel(Value(i)));
+            add(xAxis->coordToPixel(keys[i]), yAxis->coordToPixel(Value(i)));
         };
         // The records just outside the span carry the line to the edges.
         if (span.first > 0) addRecord(span.first - 1);

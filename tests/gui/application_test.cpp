@@ -245,14 +245,14 @@ class ApplicationTest : public QObject {
         QVERIFY(list && list->rowCount() == 2);
         list->setCurrentCell(0, 0);
         w->GridFileListViewDblClick();
-        const std::weak_ptr<const ChartSeries> first = w->sharedChartSeries();
+        const std::weak_ptr<const ChartSeries> first = w->Shown().Series();
         QCOMPARE(first.lock()->Size(), 900u);
 
-        const AppState& state = app.state();
+        const ondavia::gui::ChartSpan span = w->Shown().Span();
         QTimer::singleShot(0, app.DetailGraph(), [&] { app.DetailGraph()->close(); });
-        app.DetailGraph()->ShowFor(state.ChartStartTime, state.ChartEndTime, state.ChartStartTime);
+        app.DetailGraph()->ShowFor(span.start, span.end, span.start);
         QTimer::singleShot(0, app.ChartReport(), [&] { app.ChartReport()->close(); });
-        app.ChartReport()->ShowChartReport(state.ChartStartTime, state.ChartEndTime);
+        app.ChartReport()->ShowChartReport(span.start, span.end);
         QVERIFY(first.use_count() > 1);  // the detailed graph keeps a share
 
         list->setCurrentCell(1, 0);

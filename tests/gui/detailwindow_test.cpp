@@ -60,28 +60,33 @@ class Shown {
         loaded = ondavia::LoadRecordingBytes(bytes, options, recording).ok();
         series = ondavia::BuildChartSeries(recording.table, hundredths, ondavia::CurrentYear());
         state.HundredthsData = hundredths;
-        state.RecordTable = &recording.table;
-        state.ChartStartTime = series.firstTime;
-        state.ChartEndTime = series.lastTime;
-        window = std::make_unique<TFrmDTG_Detail>(
-            state, [this] { return std::make_shared<const ondavia::ChartSeries>(series); });
+        window = std::make_unique<TFrmDTG_Detail>(state);
+        Hand();
     }
+    // Hands the file to the window as the shown file does.
+    void Hand() {
+        window->ShowFile(std::make_shared<const ondavia::Recording>(recording),
+                         std::make_shared<const ondavia::ChartSeries>(series),
+                         {series.firstTime, series.lastTime});
+    }
+    ondavia::gui::ChartSpan Span() const { return {series.firstTime, series.lastTime}; }
     Shown(const Shown&) = delete;
     Shown& operator=(const Shown&) = delete;
 
     bool Hundredths() const { return state.HundredthsData; }
     // The file's start moved by n units.
     DateTime At(long long units) const {
-        return ondavia::AddUnits(Hundredths(), units, state.ChartStartTime);
+        return ondavia::AddUnits(Hundredths(), units, series.firstTime);
     }
     long long UnitsOf(DateTime t) const {
-        return ondavia::UnitsBetween(Hundredths(), state.ChartStartTime, t);
+        return ondavia::UnitsBetween(Hundredths(), series.firstTime, t);
     }
 
-    // Opens the window as the main chart does: the pointed time in the
-    // shared state, then a modal show.
+    // Opens the window as the main chart does: the file's span and the
+    // pointed time, then the show.
     bool Open(long long centreUnits) {
-        state.PointerTime = At(centreUnits);
+        pointed = At(centreUnits);
+        window->SetTimes(series.firstTime, series.lastTime, pointed);
         window->show();
         return QTest::qWaitForWindowExposed(window.get());
     }
@@ -118,6 +123,7 @@ class Shown {
     bool loaded = false;
     ondavia::Recording recording;
     ondavia::ChartSeries series;
+    DateTime pointed = 0;  // the time the main chart handed over
     ondavia::gui::AppState state;
     std::unique_ptr<TFrmDTG_Detail> window;
 };
@@ -413,7 +419,7 @@ void DetailWindowTest::hintLabelFollowsTheMouse() {
     QCOMPARE(hint->pos(), QPoint(place.left, place.top));
     // The pointed time is this window's own.
     QCOMPARE(Text(f->window->CentreTime()), Text(at));
-    QCOMPARE(Text(f->state.PointerTime), Text(f->At(1800)));
+    QCOMPARE(Text(f->pointed), Text(f->At(1800)));
 
     // Near the top edge the label drops below the pointer.
     f->MoveMouse(x, 40);
@@ -447,7 +453,10 @@ void DetailWindowTest::printButtonOnlyWithAChartReport() {
     f->window->hide();
 
     std::optional<std::pair<DateTime, DateTime>> asked;
-    f->window->ShowChartReport = [&asked](DateTime min, DateTime max) { asked = {min, max}; };
+    QObject::connect(f->window.get(), &TFrmDTG_Detail::ChartReportRequested,
+                     [&asked](DateTime min, DateTime max) {
+                         asked = {min, max};
+                     });
     QVERIFY(f->Open(1800));
     QVERIFY(print->isEnabled());
     QTest::mouseClick(f->Button("SBtnRight"), Qt::LeftButton);
@@ -480,7 +489,7 @@ void DetailWindowTest::everyOpeningStartsAfresh() {
                     .ok();
     QVERIFY(f->loaded);
     f->series = ondavia::BuildChartSeries(f->recording.table, false, ondavia::CurrentYear());
-    f->state.ChartEndTime = f->series.lastTime;
+    f->Hand();
     QVERIFY(f->Open(600));
     QCOMPARE(Text(f->window->SpanMin()), Text(f->At(480)));
     QCOMPARE(Text(f->window->SpanMax()), Text(f->At(720)));
@@ -493,7 +502,7 @@ void DetailWindowTest::everyOpeningStartsAfresh() {
 
 void DetailWindowTest::showForOpensModallyWithItsTimes() {
     auto f = SecondsFile();
-    f->state.PointerTime = f->At(3000);  // not the time handed over
+    f->pointed = f->At(3000);  // not the time handed over
     bool checked = false;
     QTimer::singleShot(0, this, [&] {
         checked = f->window->isVisible() && f->window->isModal() &&
@@ -501,8 +510,7 @@ void DetailWindowTest::showForOpensModallyWithItsTimes() {
                   Text(f->window->SpanMax()) == Text(f->At(1020));
         QTest::keyClick(f->window.get(), Qt::Key_Escape);
     });
-    const int result =
-        f->window->ShowFor(f->state.ChartStartTime, f->state.ChartEndTime, f->At(900));
+    const int result = f->window->ShowFor(f->Span().start, f->Span().end, f->At(900));
     QVERIFY(checked);
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!f->window->isVisible());

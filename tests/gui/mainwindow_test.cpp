@@ -372,10 +372,10 @@ class MainWindowTest : public QObject {
         TFrmOndavia& w = fx.Open();
         QCOMPARE(w.recording().rows.size(), size_t{5});
         const DateTime first = *EncodeDate(2026, 12, 10) + (6 * 3600 + 1) / 86400.0;
-        QVERIFY(std::fabs(fx.state.ChartStartTime - first) < 1e-9);
-        QVERIFY(std::fabs(fx.state.ChartEndTime - (first + 2 / 86400.0)) < 1e-9);
+        QVERIFY(std::fabs(w.Shown().Span().start - first) < 1e-9);
+        QVERIFY(std::fabs(w.Shown().Span().end - (first + 2 / 86400.0)) < 1e-9);
         auto* chart = ondavia::test::Child<ChartView>(w, "ChartGraph");
-        QVERIFY(chart->SpanMin() >= fx.state.ChartStartTime);
+        QVERIFY(chart->SpanMin() >= w.Shown().Span().start);
     }
 
     // Texts from a data file are shown as they stand: never read as markup.
@@ -455,13 +455,13 @@ class MainWindowTest : public QObject {
             ->setValue(ondavia::test::Child<QScrollBar>(w, "ScrBarChart")->maximum());
         QCOMPARE(SecondsBetween(
                      ondavia::test::Child<ondavia::gui::ChartView>(w, "ChartGraph")->SpanMax(),
-                     fx.state.ChartEndTime),
+                     w.Shown().Span().end),
                  0);
         QVERIFY(ondavia::test::Child<QScrollBar>(w, "ScrBarChart")->isEnabled());
         // Zooming in keeps the left edge; zooming out again pulls back from the end.
         ondavia::test::Child<QSlider>(w, "TBarChart")->setValue(4);
         QCOMPARE(SecondsBetween(
-                     fx.state.ChartStartTime,
+                     w.Shown().Span().start,
                      ondavia::test::Child<ondavia::gui::ChartView>(w, "ChartGraph")->SpanMin()),
                  1400);
         ondavia::test::Child<QScrollBar>(w, "ScrBarChart")
@@ -469,7 +469,7 @@ class MainWindowTest : public QObject {
         ondavia::test::Child<QSlider>(w, "TBarChart")->setValue(3);
         QCOMPARE(SecondsBetween(
                      ondavia::test::Child<ondavia::gui::ChartView>(w, "ChartGraph")->SpanMax(),
-                     fx.state.ChartEndTime),
+                     w.Shown().Span().end),
                  0);
         QCOMPARE(SecondsBetween(
                      ondavia::test::Child<ondavia::gui::ChartView>(w, "ChartGraph")->SpanMin(),
@@ -477,9 +477,9 @@ class MainWindowTest : public QObject {
                  1800);
         ondavia::test::Child<QSlider>(w, "TBarChart")->setValue(1);
         QCOMPARE(ondavia::test::Child<ondavia::gui::ChartView>(w, "ChartGraph")->SpanMin(),
-                 fx.state.ChartStartTime);
+                 w.Shown().Span().start);
         QCOMPARE(ondavia::test::Child<ondavia::gui::ChartView>(w, "ChartGraph")->SpanMax(),
-                 fx.state.ChartEndTime);
+                 w.Shown().Span().end);
         QVERIFY(!ondavia::test::Child<QScrollBar>(w, "ScrBarChart")->isEnabled());
     }
 
@@ -522,8 +522,8 @@ class MainWindowTest : public QObject {
         else
             fx.Write("20261210-12345678-S-01-ABCDEFG.TXT", OneSecondFile(100));
         TFrmOndavia& w = fx.Open();
-        DateTime target = hundredths ? AddMilliseconds(3505, fx.state.ChartStartTime)
-                                     : AddMilliseconds(30500, fx.state.ChartStartTime);
+        DateTime target = hundredths ? AddMilliseconds(3505, w.Shown().Span().start)
+                                     : AddMilliseconds(30500, w.Shown().Span().start);
         // Find the pixel whose time lies closest past the target.
         int x = 0;
         for (int px = 0;
@@ -552,8 +552,8 @@ class MainWindowTest : public QObject {
             Fixture fx;
             fx.Write("20261210-12345678-S-01-ABCDEFG.TXT", OneSecondFile(seconds));
             TFrmOndavia& w = fx.Open();
-            w.SetDetailCommand([] {});
-            w.SetChartReportCommand([](DateTime, DateTime) {});
+            QObject::connect(&w, &TFrmOndavia::DetailRequested, [] {});
+            QObject::connect(&w, &TFrmOndavia::ChartReportRequested, [] {});
             w.PMenuChartPopup();
             QCOMPARE(ondavia::test::Child<QAction>(w, "PMGraphDetail")->isEnabled(),
                      seconds == 301);
@@ -580,8 +580,10 @@ class MainWindowTest : public QObject {
 
         int details = 0;
         std::pair<DateTime, DateTime> reported{0, 0};
-        w.SetDetailCommand([&] { ++details; });
-        w.SetChartReportCommand([&](DateTime a, DateTime b) { reported = {a, b}; });
+        QObject::connect(&w, &TFrmOndavia::DetailRequested, [&] { ++details; });
+        QObject::connect(&w, &TFrmOndavia::ChartReportRequested, [&](DateTime a, DateTime b) {
+            reported = {a, b};
+        });
         QVERIFY(detail->isEnabled());
         QVERIFY(print->isEnabled());
         detail->trigger();

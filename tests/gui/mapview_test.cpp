@@ -48,9 +48,7 @@ namespace {
 constexpr int kPageTimeoutMs = 30000;
 
 QByteArray Fixture(const char* name) {
-    QFile f(QFileInfo(QStringLiteral(__FILE__))
-                .dir()
-                .filePath(QStringLiteral("../fixtures/map/") + name));
+    QFile f(QDir(QStringLiteral(ONDAVIA_MAP_FIXTURES)).filePath(QString::fromUtf8(name)));
     if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", name);
     return f.readAll();
 }
@@ -227,7 +225,6 @@ struct MapFixture {
     LoopbackServer server;
     AppState state;
     Recording rec;
-    int row = 0;
     QWidget panel;
     MapView* view;
 
@@ -246,19 +243,24 @@ struct MapFixture {
         s.MapServerUrl = server.Url("/").toStdString();
         s.MapTileUrl = server.Url("/tiles/{z}/{x}/{y}.png").toStdString();
         server.tile = TilePng();
-        state.RecordTable = &rec.table;
         panel.resize(800, 500);
         panel.show();
-        view = new MapView(
-            state, rec, [this] { return row; }, &panel);
+        view = new MapView(state, &panel);
         view->PageFolder = dir.path();
         view->ProbeTimeoutMs = 800;
     }
     void Load(const std::vector<RecordFields>& rows, bool hundredths = false) {
         QVERIFY(LoadInto(rec, rows, hundredths));
         state.HundredthsData = hundredths;
-        row = 0;
+        Hand();
     }
+    // Hands the loaded file to the map as the shown file does, its first row current.
+    void Hand() {
+        view->SetRecording(std::make_shared<const Recording>(rec));
+        Row(0);
+    }
+    // The grid's current row.
+    void Row(int row) { view->SetCurrentRecord(row); }
     // ShowRouteOnMap, then waits for its end (the probe answers later).
     void ShowRoute() {
         QSignalSpy shown(view, &MapView::RouteShown);
@@ -428,7 +430,7 @@ class MapViewTest : public QObject {
         MapFixture fx;
         fx.state.ViewerSettings.NoCarTrack = noCarTrack;
         fx.Load(FourRows());
-        fx.row = currentRow;
+        fx.Row(currentRow);
         fx.view->FormShow();
         QVERIFY(fx.ShowAndWait());
         const QJsonObject page = fx.Page();
@@ -470,7 +472,7 @@ class MapViewTest : public QObject {
         QVERIFY(fx.ShowAndWait());
         QSignalSpy answered(fx.view, &MapView::CommandAnswered);
 
-        fx.row = 2;
+        fx.Row(2);
         fx.view->GridTextViewFocusedRecordChanged();
         QVERIFY(fx.Answered(answered, 1));
         QCOMPARE(answered[0], (QVariantList{"gps", true}));
@@ -481,7 +483,7 @@ class MapViewTest : public QObject {
         QCOMPARE(fx.Page()["info"].toObject()["content"].toString(), Content(FourRows(), 2, 0));
 
         // A row without a position clears the marker and its balloon only.
-        fx.row = 1;
+        fx.Row(1);
         fx.view->GridTextViewFocusedRecordChanged();
         QVERIFY(fx.Answered(answered, 2));
         QCOMPARE(answered[1], (QVariantList{"marker", true}));
@@ -512,9 +514,9 @@ class MapViewTest : public QObject {
 
         // The same text through the form command.
         QSignalSpy answered(fx.view, &MapView::CommandAnswered);
-        fx.row = 1;
+        fx.Row(1);
         fx.view->GridTextViewFocusedRecordChanged();
-        fx.row = 0;
+        fx.Row(0);
         fx.view->GridTextViewFocusedRecordChanged();
         QVERIFY(fx.Answered(answered, 2));
         QVERIFY(fx.Js("standIn.clickMarker()").toBool());
@@ -667,7 +669,7 @@ class MapViewTest : public QObject {
         QVERIFY(!fx.view->LblStartEndRoute->isVisible());
         QVERIFY(!fx.state.MapReady);
         QVERIFY(!QFileInfo::exists(fx.state.MapPageAddress));
-        fx.row = 2;
+        fx.Row(2);
         fx.view->GridTextViewFocusedRecordChanged();
         QCOMPARE(sent.count(), 0);
 
@@ -773,7 +775,7 @@ class MapViewTest : public QObject {
 
         // The marker follows the grid; a row without a position clears it.
         QSignalSpy answered(fx.view, &MapView::CommandAnswered);
-        fx.row = 2;
+        fx.Row(2);
         fx.view->GridTextViewFocusedRecordChanged();
         QVERIFY(fx.Answered(answered, 1));
         QCOMPARE(answered[0], (QVariantList{"gps", true}));
@@ -783,7 +785,7 @@ class MapViewTest : public QObject {
         QVERIFY(fx.ClickLeafletMarker());
         QCOMPARE(fx.Leaflet()["info"].toObject()["content"].toString(),
                  Content(rows, 2, kSelectMapKeyless));
-        fx.row = 1;
+        fx.Row(1);
         fx.view->GridTextViewFocusedRecordChanged();
         QVERIFY(fx.Answered(answered, 2));
         QCOMPARE(answered[1], (QVariantList{"marker", true}));
@@ -846,9 +848,9 @@ class MapViewTest : public QObject {
         QCOMPARE(info["elements"].toInt(), 1);  // the <br> and nothing else
 
         QSignalSpy answered(fx.view, &MapView::CommandAnswered);
-        fx.row = 1;
+        fx.Row(1);
         fx.view->GridTextViewFocusedRecordChanged();
-        fx.row = 0;
+        fx.Row(0);
         fx.view->GridTextViewFocusedRecordChanged();
         QVERIFY(fx.Answered(answered, 2));
         QVERIFY(fx.ClickLeafletMarker());
@@ -899,14 +901,17 @@ class MapViewTest : public QObject {
         o.pivotYear = 2026;
         QVERIFY(LoadRecordingBytes(bytes, o, fx.rec).ok());
         QCOMPARE(fx.rec.rows.size(), size_t(86400));
+        fx.Hand();
         fx.view->FormShow();
         QVERIFY(fx.ShowAndWait());
         QCOMPARE(fx.Page()["lines"].toArray()[0].toObject()["points"].toInt(), 86400);
 
         // The marker follows every row the grid passes through.
         QSignalSpy answered(fx.view, &MapView::CommandAnswered);
-        for (fx.row = 1; fx.row <= 300; ++fx.row)
+        for (int row = 1; row <= 300; ++row) {
+            fx.Row(row);
             fx.view->GridTextViewFocusedRecordChanged();
+        }
         QVERIFY(fx.Answered(answered, 300));
         for (const auto& a : answered)
             QCOMPARE(a, (QVariantList{"gps", true}));
@@ -990,7 +995,7 @@ class MapViewTest : public QObject {
         QVERIFY(WaitFor([&] { return !fx.state.MapPageLoading; }));
         QSignalSpy answered(fx.view, &MapView::CommandAnswered);
         fx.Load(FourRows());
-        fx.row = currentRow;
+        fx.Row(currentRow);
         fx.ShowRoute();
         QVERIFY(fx.state.MapReady);
         QVERIFY(fx.Answered(answered, forms.size()));
@@ -1037,7 +1042,7 @@ class MapViewTest : public QObject {
         // The timer fired once: nothing more comes by itself.
         QTest::qWait(1500);
         QCOMPARE(sent.count(), 2);
-        fx.row = 2;
+        fx.Row(2);
         fx.view->GridTextViewFocusedRecordChanged();
         QVERIFY(fx.Answered(answered, 3));
         QCOMPARE(Forms(fx.Received()).size(), 3);

@@ -41,6 +41,13 @@ using Series = StackedChart::Series;
 
 namespace {
 
+// A shown file whose header names the car.
+ondavia::gui::RecordingShare WithCarNo(const char* carNo) {
+    auto recording = std::make_shared<ondavia::Recording>();
+    recording->header.carNo = carNo;
+    return recording;
+}
+
 DateTime At(int h, int mi, int s, int ms = 0) {
     return ondavia::ComposeDateTime(*ondavia::EncodeDate(2026, 12, 10),
                                     ((h * 60LL + mi) * 60 + s) * 1000 + ms);
@@ -212,8 +219,7 @@ void ReportTest::chartPageHeaderAndPaper() {
     state.HundredthsData = hundredths;
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
-    window.CarNo = [] { return QStringLiteral("서울32바1234"); };
+    window.ShowFile(WithCarNo("서울32바1234"), std::make_shared<const ChartSeries>(series));
     window.SetSpan(series.firstTime, series.lastTime);
     window.FormShow();
     const QString start = span.mid(7, hundredths ? 22 : 19);
@@ -286,7 +292,7 @@ void ReportTest::rpmLineFollowsRpmVisible() {
     state.ViewerSettings.RPMVisible = rpmVisible;
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
+    window.ShowFile(nullptr, std::make_shared<const ChartSeries>(series));
     window.SetSpan(series.firstTime, series.lastTime);
     window.FormShow();
     const QString pdf = SavePdf(window, "rpm.pdf");
@@ -322,8 +328,7 @@ void ReportTest::detailWindowSpanWithEveryPoint() {
     const ChartSeries series = Steady(At(10, 0, 0), 3600, false);
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
-    window.CarNo = [] { return QStringLiteral("12가3456"); };
+    window.ShowFile(WithCarNo("12가3456"), std::make_shared<const ChartSeries>(series));
     const DateTime from = At(10, 20, 0), to = At(10, 25, 0);
     QString pdf, shownStart;
     bool ran = false;
@@ -361,7 +366,7 @@ void ReportTest::detailWindowSpanWithEveryPoint() {
 void ReportTest::screenPageHeaderAndPicture() {
     TFrmDtgAnalyP_B1 page;
     TFrmDtgAnalyP_B window(state, page, nullptr);
-    window.CarNo = [] { return QStringLiteral("12가3456"); };
+    window.ShowFile(WithCarNo("12가3456"));
     QRect covered[2];
     const QSize sizes[2] = {QSize(300, 200), QSize(1400, 500)};
     for (int i = 0; i < 2; ++i) {
@@ -545,7 +550,7 @@ void ReportTest::acceleratorFinishesTheCopiesInput() {
     const ChartSeries series = Steady(At(10, 0, 0), 60, false);
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
+    window.ShowFile(nullptr, std::make_shared<const ChartSeries>(series));
     window.SetSpan(series.firstTime, series.lastTime);
     int copies = 0;
     const QString pdf = dir.filePath("preview.pdf");
@@ -576,7 +581,7 @@ void ReportTest::noPrinterInstalled() {
     const ChartSeries series = Steady(At(10, 0, 0), 60, false);
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
+    window.ShowFile(nullptr, std::make_shared<const ChartSeries>(series));
     window.SetSpan(series.firstTime, series.lastTime);
     const QString warning = QStringLiteral("경고|설치된 프린터 드라이브가 없습니다.");
     ShowActive(window);
@@ -643,7 +648,7 @@ void ReportTest::printJobToTheQueueWritesAPdf() {
     const ChartSeries series = Steady(At(10, 0, 0), 600, false);
     TFrmDtgAnalyP_A1 page;
     TFrmDtgAnalyP_A window(state, page, nullptr);
-    window.Series = [&] { return std::make_shared<const ChartSeries>(series); };
+    window.ShowFile(nullptr, std::make_shared<const ChartSeries>(series));
     window.SetSpan(series.firstTime, series.lastTime);
     ShowActive(window);
     QCOMPARE(Child<QComboBox>(&window, "CbBoxSelectPrinter")->currentText(), QStringLiteral("PDF"));
@@ -701,7 +706,7 @@ void ReportTest::pdfIsProposedInTheListedFolder() {
     TFrmDtgAnalyP_A1 chartPage;
     TFrmDtgAnalyP_A chart(state, chartPage, nullptr);
     const ChartSeries series = Steady(At(9, 5, 3), 600, false);
-    chart.Series = [&] { return std::make_shared<const ChartSeries>(series); };
+    chart.ShowFile(nullptr, std::make_shared<const ChartSeries>(series));
     chart.SetSpan(series.firstTime, series.lastTime);
     chart.FormShow();
     chart.ChoosePdfFile = answer;

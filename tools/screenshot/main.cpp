@@ -99,9 +99,8 @@ class TileServer : public QObject {
 
 // The stand-in maps script kept with the tests, found from this source file.
 QString StandInScript() {
-    return QFileInfo(QStringLiteral(__FILE__))
-        .dir()
-        .absoluteFilePath(QStringLiteral("../../tests/fixtures/map/standin-maps.js"));
+    return QDir(QStringLiteral(ONDAVIA_MAP_FIXTURES))
+        .absoluteFilePath(QStringLiteral("standin-maps.js"));
 }
 
 int main(int argc, char** argv) {
@@ -205,10 +204,9 @@ int main(int argc, char** argv) {
     // The detailed graph over the same file, opened forty minutes into it
     // (where the shift's first hard braking lies), with the pointer hint.
     {
-        AppState& state = ondavia.state();
+        const ondavia::gui::ChartSpan span = w->Shown().Span();
         TFrmDTG_Detail* detail = ondavia.DetailGraph();
-        detail->SetTimes(state.ChartStartTime, state.ChartEndTime,
-                         ondavia::AddSeconds(2400, state.ChartStartTime));
+        detail->SetTimes(span.start, span.end, ondavia::AddSeconds(2400, span.start));
         detail->show();
         auto* chart = detail->findChild<ChartView*>(QStringLiteral("ChartGraph"));
         QApplication::processEvents();
