@@ -515,7 +515,7 @@ void TFrmOndavia::PmGpsClick() {
 
 void TFrmOndavia::PmGpxClick() {
     if (gridModel_->rowCount() == 0) return;
-    ExportGpx(this, *recording_, FocusedFileName(), fileList_->Folder(),
+    ExportGpx(this, recording(), FocusedFileName(), fileList_->Folder(),
               [this](int panel, const QString& text) {
                   SetStatus(panel, text);
                   statusBar_->repaint();

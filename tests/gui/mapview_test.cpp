@@ -174,6 +174,20 @@ bool Near(const QJsonArray& at, double lat, double lng) {
            std::abs(at[1].toDouble() - lng) < 4e-4;
 }
 
+// The point lies inside the map's visible bounds.
+bool InView(const QJsonObject& page, double lat, double lng) {
+    const QJsonArray b = page["bounds"].toArray();
+    return b.size() == 4 && lat >= b[0].toDouble() && lng >= b[1].toDouble() &&
+           lat <= b[2].toDouble() && lng <= b[3].toDouble();
+}
+
+// The centre within a few pixels of the point at the page's zoom.
+bool CentredNear(const QJsonObject& page, double lat, double lng) {
+    const QJsonArray at = page["center"].toArray();
+    return at.size() == 2 && std::abs(at[0].toDouble() - lat) < 2e-3 &&
+           std::abs(at[1].toDouble() - lng) < 2e-3;
+}
+
 // A plain tile, 256 pixels square.
 QByteArray TilePng() {
     QImage image(256, 256, QImage::Format_RGB32);
@@ -193,6 +207,8 @@ const char* const kLeafletState = R"(JSON.stringify((function () {
   var c = map.getCenter();
   s.center = [c.lat, c.lng];
   s.zoom = map.getZoom();
+  var b = map.getBounds();
+  s.bounds = [b.getSouth(), b.getWest(), b.getNorth(), b.getEast()];
   s.scrollwheel = map.scrollWheelZoom.enabled();
   s.size = [map.getSize().x, map.getSize().y];
   s.note = getComputedStyle(document.getElementById('tile-note')).display;
@@ -706,8 +722,12 @@ class MapViewTest : public QObject {
 
         QJsonObject page = fx.Leaflet();
         QCOMPARE(page["maps"].toInt(), 1);
-        QCOMPARE(page["zoom"].toInt(), 12);
-        QVERIFY(Near(page["center"].toArray(), 37.5, 127));
+        // The whole route fitted to the panel: centred on it, closer than the
+        // page's opening zoom, every point in view.
+        QVERIFY(page["zoom"].toInt() >= 12);
+        QVERIFY(CentredNear(page, 37.52, 127.02));
+        QVERIFY(InView(page, 37.5, 127));
+        QVERIFY(InView(page, 37.54, 127.04));
         QCOMPARE(page["scrollwheel"].toBool(true), false);
         const QJsonArray lines = page["lines"].toArray();
         QCOMPARE(lines.size(), 1);
@@ -730,9 +750,10 @@ class MapViewTest : public QObject {
 
         // Tiles come from the tile address at the page's zoom, and cover the view.
         QVERIFY(WaitFor([&] { return fx.Leaflet()["tilesLoaded"].toInt() > 0; }));
+        const QString zoom = QString::number(page["zoom"].toInt());
         QVERIFY(
-            fx.server.requests.filter(QRegularExpression("^/tiles/12/\\d+/\\d+\\.png$")).size() >
-            0);
+            fx.server.requests.filter(QRegularExpression("^/tiles/" + zoom + "/\\d+/\\d+\\.png$"))
+                .size() > 0);
         QCOMPARE(fx.Leaflet()["note"].toString(), QStringLiteral("none"));
 
         QVERIFY(fx.ClickLeafletMarker());
@@ -781,7 +802,9 @@ class MapViewTest : public QObject {
         QCOMPARE(answered[0], (QVariantList{"gps", true}));
         page = fx.Leaflet();
         QCOMPARE(PositionMarker(page)["at"].toArray(), Point(37.52, 127.02));
-        QVERIFY(Near(page["center"].toArray(), 37.52, 127.02));
+        // In view, and the view stays where it was (a fitted route stays fitted).
+        QVERIFY(InView(page, 37.52, 127.02));
+        QVERIFY(CentredNear(page, noCarTrack ? 37.5 : 37.53, noCarTrack ? 127 : 127.03));
         QVERIFY(fx.ClickLeafletMarker());
         QCOMPARE(fx.Leaflet()["info"].toObject()["content"].toString(),
                  Content(rows, 2, kSelectMapKeyless));

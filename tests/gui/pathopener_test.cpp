@@ -202,7 +202,7 @@ class PathOpenerTest : public QObject {
         Fixture fx;
         fx.window = std::make_unique<TFrmOndavia>(fx.state);
         TFrmOndavia& w = *fx.window;
-        QSignalSpy loads(&w, &TFrmOndavia::SeriesReleased);
+        QSignalSpy loads(&w.Shown(), &ShownFile::Released);
         const QString arg = fx.Path("a/20261211-12345678-02.TXT");
         fx.Opener().PrepareStart(arg);
         w.show();
