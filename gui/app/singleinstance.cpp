@@ -29,7 +29,7 @@ QString LockFilePath(const QString& name) {
 // How long a second start waits for a starting instance to begin listening.
 constexpr int kHandOverWaitMs = 5000;
 // A hand-over is a path: anything longer is not one of ours.
-constexpr qsizetype kMaxMessageBytes = 64 * 1024;
+constexpr qsizetype kMaxMessageBytes = qsizetype{64} * 1024;
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& identifier, QObject* parent)

@@ -102,7 +102,7 @@ QString ExportGpx(QWidget* parent, const Recording& rec, const QString& focusedR
         ShowError(parent, QStringLiteral("위치 데이터가 없습니다!"));
         return {};
     }
-    const QString written = QString::fromStdString(PathToText(path));
+    QString written = QString::fromStdString(PathToText(path));
     if (!put) {
         ShowError(parent, QStringLiteral("파일을 저장할 수 없습니다.\n%1\n(%2)")
                               .arg(written, QString::fromStdString(put.Describe())));
