@@ -51,7 +51,7 @@ class ChartOverlay : public QWidget {
         if (!view_->markTimes_.empty()) {
             const auto& marks = view_->markTimes_;
             QColor faint = kMarkColour;
-            faint.setAlpha(90);
+            faint.setAlpha(60);
             painter.setPen(QPen(faint, 1));
             // The marks are sorted: only those in the span are looked at.
             auto first = std::lower_bound(marks.begin(), marks.end(), chart->SpanMin());
