@@ -4,13 +4,15 @@
 // The same with eight hours of 0.01-second data (2 880 000 records, generated
 // here): painted window within 1.5 s, the process at most 450 MB, a replot of
 // the chart at full span within 25 ms; and the painted window with the keyless
-// map on, whose page carries the route of every record.
+// map on, whose page carries the route of every record. A grid move to the
+// repainted window with the chart's cursor following it: within 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <qcustomplot.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -126,6 +128,50 @@ void BM_EightHoursReplotFullSpan(benchmark::State& st) {
         chart->Plot()->replot(QCustomPlot::rpImmediateRefresh);
 }
 BENCHMARK(BM_EightHoursReplotFullSpan)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A grid move (or a pick from a list, or a click on the chart) to the
+// repainted window: the grid, the status, the map marker and the chart's
+// cursor line. Within the zoomed span only the cursor's layer is painted;
+// `out_of_view` picks rows far apart at the 360 s (3 s) zoom, so that the span
+// follows and the chart is replotted each time. Target: 16 ms.
+void GridMoveToPaintedWindow(benchmark::State& st, bool eightHours) {
+    WindowFixture fx(eightHours);
+    const bool outOfView = st.range(0) != 0;
+    auto* chart = ondavia::test::Child<ondavia::gui::ChartView>(*fx.window, "ChartGraph");
+    auto* slider = ondavia::test::Child<QSlider>(*fx.window, "TBarChart");
+    slider->setValue(outOfView ? slider->maximum() : 1);
+    QApplication::processEvents();
+    const int rows = static_cast<int>(fx.window->recording().rows.size());
+    int row = rows / 3;
+    int replots = 0;
+    QObject::connect(chart->Plot(), &QCustomPlot::afterReplot, [&] { ++replots; });
+    for (auto _ : st) {
+        fx.window->FocusRecord(row);
+        QApplication::processEvents();  // the queued replot and the paint
+        // In view the cursor moves a few pixels each time.
+        row = outOfView ? (row + rows / 7) % rows : (row + rows / 997) % rows;
+    }
+    st.counters["replots_per_move"] =
+        static_cast<double>(replots) / static_cast<double>(st.iterations());
+}
+
+void BM_DayGridMoveToPaintedWindow(benchmark::State& st) { GridMoveToPaintedWindow(st, false); }
+BENCHMARK(BM_DayGridMoveToPaintedWindow)
+    ->ArgName("out_of_view")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
+
+void BM_EightHoursGridMoveToPaintedWindow(benchmark::State& st) {
+    GridMoveToPaintedWindow(st, true);
+}
+BENCHMARK(BM_EightHoursGridMoveToPaintedWindow)
+    ->ArgName("out_of_view")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 void BM_PointerMoveWithHint(benchmark::State& st) {
     WindowFixture fx;

@@ -12,7 +12,9 @@
 #include "output/screenreport.hpp"
 #include "search/recordsearchwindow.hpp"
 #include "setupwindow.hpp"
+#include "viewer/chartpanel.hpp"
 #include "viewer/mainwindow.hpp"
+#include "views/chartview.hpp"
 #include "views/detailwindow.hpp"
 #include "views/mapview.hpp"
 
@@ -106,7 +108,13 @@ void Application::ConnectWindows() {
     QObject::connect(shown, &ShownFile::Released, FrmDtgAnalyP_B,
                      [this] { FrmDtgAnalyP_B->ShowFile(nullptr); });
 
-    QObject::connect(main, &TFrmOndavia::DetailRequested, FrmDTG_Detail, &TFrmDTG_Detail::ShowFor);
+    // The detailed graph opens with the main chart's cursor and marks.
+    QObject::connect(main, &TFrmOndavia::DetailRequested, FrmDTG_Detail,
+                     [this](DateTime start, DateTime end, DateTime centre) {
+                         const ChartView* chart = main_->Charts()->Chart();
+                         FrmDTG_Detail->SetChartMarks(chart->CursorTime(), chart->MarkTimes());
+                         FrmDTG_Detail->ShowFor(start, end, centre);
+                     });
     QObject::connect(main, &TFrmOndavia::ChartReportRequested, FrmDtgAnalyP_A,
                      &TFrmDtgAnalyP_A::ShowChartReport);
     QObject::connect(FrmDTG_Detail, &TFrmDTG_Detail::ChartReportRequested, FrmDtgAnalyP_A,

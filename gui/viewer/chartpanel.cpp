@@ -9,6 +9,7 @@
 #include <QStyleOptionSlider>
 
 #include "common/settings.hpp"
+#include "viewer/chartcursor.hpp"
 #include "viewer/chartzoom.hpp"
 #include "viewer/widgets.hpp"
 #include "views/chartview.hpp"
@@ -73,6 +74,11 @@ ChartPanel::ChartPanel(AppState& state, QWidget* parent, QWidget* barParent, QWi
             PointerAt(state_.HundredthsData, ChartGraph->TimeAtX(x), CurrentYear()).pointerTime;
         if (detailAllowed_) emit DetailRequested(pointerTime_);
     });
+    connect(ChartGraph, &ChartView::Clicked, this, [this](int x, int y) { ChartGraphClick(x, y); });
+    connect(ChartGraph, &ChartView::WheelTurned, this,
+            [this](int x, int y, int steps) { ChartGraphWheel(x, y, steps); });
+    connect(ChartGraph, &ChartView::DragMoved, this, [this](int dx) { ChartGraphDrag(dx); });
+    connect(ChartGraph, &ChartView::DragEnded, this, [this] { ChartGraphDragEnd(); });
     connect(ChartGraph, &ChartView::ContextMenuRequested, this, [this](const QPoint& pos) {
         PMenuChartPopup();
         PMenuChart->popup(pos);
@@ -147,7 +153,8 @@ void ChartPanel::Clear() {
 }
 
 void ChartPanel::Release() {
-    ChartGraph->ClearChart();
+    ChartGraph->ClearChart();  // the cursor and the marks go with it
+    currentRecord_ = -1;
     recording_ = std::make_shared<const Recording>();
 }
 
@@ -156,12 +163,14 @@ void ChartPanel::SetRpmVisible(bool visible) {
     ChartGraph->SetRpmVisible(visible);
 }
 
-void ChartPanel::TBarChartPropertiesChange() {
+void ChartPanel::TBarChartPropertiesChange() { ZoomFrom(ChartGraph->SpanMin()); }
+
+void ChartPanel::ZoomFrom(DateTime axisMin) {
     ScrollBarState current{ScrBarChart->minimum(),  ScrBarChart->maximum(),
                            ScrBarChart->value(),    ScrBarChart->singleStep(),
                            ScrBarChart->pageStep(), ScrBarChart->isEnabled()};
     ZoomResult z = ApplyZoom(state_.HundredthsData, span_.start, span_.end, TBarChart->value(),
-                             TBarChart->maximum(), ChartGraph->SpanMin(), current);
+                             TBarChart->maximum(), axisMin, current);
     windowLength_ = z.windowLength;
     {
         QSignalBlocker block(ScrBarChart);
@@ -207,6 +216,73 @@ void ChartPanel::ChartGraphMouseMove(int x, int y) {
     int top = origin.y() + y - 80;
     if (top < 90) top = origin.y() + y + 20;
     LblChartHint->move(left, top);
+}
+
+void ChartPanel::SetCurrentRecord(int record) {
+    currentRecord_ = record;
+    const std::optional<DateTime> t = RowTime(recording_->rows, record, CurrentYear());
+    ChartGraph->SetCursorTime(t);
+    if (!t || TBarChart->value() <= 1 || !ScrBarChart->isEnabled()) return;
+    const std::optional<int> position =
+        FollowPosition(state_.HundredthsData, span_.start, ChartGraph->SpanMin(),
+                       ChartGraph->SpanMax(), *t, windowLength_, ScrBarChart->maximum());
+    if (position) ScrBarChart->setValue(*position);  // the span follows the scroll bar
+}
+
+void ChartPanel::SetEventMoments(const std::vector<ondavia::EventEntry>& entries) {
+    std::vector<DateTime> times;
+    times.reserve(entries.size());
+    const int pivot = CurrentYear();
+    for (const EventEntry& e : entries) {
+        if (const std::optional<DateTime> t = RowTime(recording_->rows, e.row, pivot))
+            times.push_back(*t);
+    }
+    ChartGraph->SetMarkTimes(std::move(times));
+}
+
+void ChartPanel::ChartGraphClick(int x, int) {
+    if (!ChartGraph->isEnabled() || recording_->rows.empty()) return;
+    const PointerInfo p = PointerAt(state_.HundredthsData, ChartGraph->TimeAtX(x), CurrentYear());
+    // Over the axis labels beside the plotted span nothing is picked.
+    if (p.pointerTime < ChartGraph->SpanMin() || p.pointerTime > ChartGraph->SpanMax()) return;
+    const int record = RowAtTime(recording_->rows, p.pointerTime, CurrentYear());
+    if (record >= 0) emit RecordPicked(record);
+}
+
+void ChartPanel::ChartGraphWheel(int x, int, int steps) {
+    if (!ChartGraph->isEnabled() || !TBarChart->isEnabled()) return;
+    const std::optional<WheelZoomStep> step = WheelZoom(
+        state_.HundredthsData, span_.start, span_.end, TBarChart->value(), TBarChart->maximum(),
+        steps, ChartGraph->SpanMin(), ChartGraph->SpanMax(), ChartGraph->TimeAtX(x));
+    if (!step) return;
+    {
+        // The slider shows the new level; the zoom runs once, from the edge
+        // that keeps the pointed time in place.
+        QSignalBlocker block(TBarChart);
+        TBarChart->setValue(step->position);
+    }
+    ZoomFrom(step->axisMin);
+}
+
+void ChartPanel::ChartGraphDrag(int dx) {
+    if (!ChartGraph->isEnabled() || !ScrBarChart->isEnabled()) return;
+    if (!panning_) {
+        const int width = std::max(1, ChartGraph->PlotArea().width());
+        panning_ = true;
+        panFrom_ = ScrBarChart->value();
+        unitsPerPixel_ = static_cast<double>(UnitsBetween(
+                             state_.HundredthsData, ChartGraph->SpanMin(), ChartGraph->SpanMax())) /
+                         width;
+        ChartGraph->ShowPanCursor(true);
+    }
+    ScrBarChart->setValue(PanPosition(panFrom_, dx * unitsPerPixel_, ScrBarChart->singleStep(),
+                                      ScrBarChart->maximum()));
+}
+
+void ChartPanel::ChartGraphDragEnd() {
+    if (!panning_) return;
+    panning_ = false;
+    ChartGraph->ShowPanCursor(false);
 }
 
 void ChartPanel::SetCommandsAvailable(bool detail, bool report) {

@@ -1,14 +1,20 @@
 // The chart panel: the chart of the shown file with its time window (the
 // zoom slider and the scroll bar in the header strip), the pointer hint and
-// the chart's popup menu.
+// the chart's popup menu. The grid's current record is a cursor line on the
+// chart, and the window follows it when it moves out of view; a click picks
+// the record under the pointer, the wheel zooms around the pointer through
+// the slider's levels and a drag pans by the scroll bar's steps. Event
+// moments are marked on the chart.
 #pragma once
 
 #include <QList>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "app/appstate.hpp"
 #include "viewer/chartseries.hpp"
+#include "viewer/eventlist.hpp"
 #include "viewer/shownfile.hpp"
 
 class QAction;
@@ -58,8 +64,27 @@ class ChartPanel : public QWidget {
     void ChartGraphMouseMove(int x, int y);
     void PMenuChartPopup();
     void PMRPMVisibleClick();
+    // The mouse on the chart, in chart widget coordinates: a click picks
+    // the record under the pointer, the wheel zooms around it, a drag pans.
+    void ChartGraphClick(int x, int y);
+    void ChartGraphWheel(int x, int y, int steps);
+    void ChartGraphDrag(int dx);
+    void ChartGraphDragEnd();
+
+    // The grid row the cursor marks (-1 for none), and the time it is drawn at.
+    int CurrentRecord() const { return currentRecord_; }
+
+  public slots:
+    // The grid's current record: the cursor moves to its time, and a zoomed
+    // window that does not show it scrolls to bring it to the middle.
+    void SetCurrentRecord(int record);
+    // Marks the entries' moments (their grid rows' times) on the chart; an
+    // empty list clears them, as letting go of the file does.
+    void SetEventMoments(const std::vector<ondavia::EventEntry>& entries);
 
   signals:
+    // A click on the chart chose this grid row.
+    void RecordPicked(int record);
     // The detailed graph around the pointed time.
     void DetailRequested(ondavia::DateTime centre);
     void ReportRequested();
@@ -70,6 +95,8 @@ class ChartPanel : public QWidget {
   private:
     void PlaceZoomNumbers();
     void HideHint();
+    // The zoom of the slider's position from a given left edge.
+    void ZoomFrom(DateTime axisMin);
 
     AppState& state_;
     RecordingShare recording_ = std::make_shared<const Recording>();
@@ -86,6 +113,12 @@ class ChartPanel : public QWidget {
     QList<QLabel*> zoomNumbers_;
     QWidget* hintParent_;
     int windowLength_ = 0;  // visible span in seconds or milliseconds
+    int currentRecord_ = -1;
+    // A drag under way: the scroll position and the units a pixel is worth
+    // at its start.
+    bool panning_ = false;
+    int panFrom_ = 0;
+    double unitsPerPixel_ = 0;
     bool detailAllowed_ = false;
     bool detailAvailable_ = false;
     bool reportAvailable_ = false;

@@ -89,6 +89,9 @@ TFrmOndavia::TFrmOndavia(AppState& state, QWidget* parent)
         map_->SetCurrentRecord(record);
         map_->GridTextViewFocusedRecordChanged();  // the map marker follows
     });
+    // The chart's cursor follows the grid, and a click on the chart moves it.
+    connect(shown_, &ShownFile::CurrentRecordChanged, chartPanel_, &ChartPanel::SetCurrentRecord);
+    connect(chartPanel_, &ChartPanel::RecordPicked, this, &TFrmOndavia::FocusRecord);
 }
 
 TFrmOndavia::~TFrmOndavia() = default;
@@ -667,6 +670,7 @@ void TFrmOndavia::FillChart(const RecordingShare& recording, const SeriesShare& 
         1, state_.HundredthsData ? QStringLiteral("0.01초 데이터") : QStringLiteral("1초 데이터"));
     SBtnMapPrint->setEnabled(false);
     chartPanel_->Show(recording, series, span);
+    chartPanel_->SetCurrentRecord(shown_->CurrentRecord());
     UpdateCommands();
 }
 

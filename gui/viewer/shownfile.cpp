@@ -1,5 +1,7 @@
 #include "viewer/shownfile.hpp"
 
+#include "viewer/chartcursor.hpp"
+
 namespace ondavia::gui {
 
 ShownFile::ShownFile(QObject* parent)
@@ -9,13 +11,9 @@ ShownFile::ShownFile(QObject* parent)
 
 ChartSpan SpanOf(const Recording& recording, const ChartSeries& series, int pivotYear) {
     if (recording.rows.empty()) return {series.firstTime, series.lastTime};
-    auto rowTime = [&](const GridRow& row) {
-        std::string text = row.DateTimeText();
-        if (recording.hundredths) text.push_back('0');
-        return TryParseDateTime(text, pivotYear);
-    };
-    return {rowTime(recording.rows.front()).value_or(series.firstTime),
-            rowTime(recording.rows.back()).value_or(series.lastTime)};
+    const auto last = static_cast<long long>(recording.rows.size()) - 1;
+    return {RowTime(recording.rows, 0, pivotYear).value_or(series.firstTime),
+            RowTime(recording.rows, last, pivotYear).value_or(series.lastTime)};
 }
 
 void ShownFile::Open(Recording recording, int pivotYear) {

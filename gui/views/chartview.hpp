@@ -1,6 +1,9 @@
 // A chart on screen: a StackedChart in a widget, with the cross cursor and
-// the mouse signals the windows build their pointer hint and menus on. The
-// main window shows the main description; the detailed graph its own.
+// the mouse signals the windows build their pointer hint, menus, clicks,
+// wheel zoom and drag panning on. A light layer over the plot draws the
+// current record's cursor line and the marked moments, so that moving them
+// repaints only that layer, never the series. The main window shows the
+// main description; the detailed graph its own.
 #pragma once
 
 #include <QPoint>
@@ -8,6 +11,8 @@
 #include <QRect>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "common/datetime.hpp"
 #include "data/record.hpp"
@@ -50,6 +55,22 @@ class ChartView : public QWidget {
     void SetRpmVisible(bool visible);
     bool RpmVisible() const;
 
+    // The current record's time, drawn as a vertical line across the plot
+    // while it lies in the span; nullopt draws none.
+    void SetCursorTime(std::optional<DateTime> t);
+    std::optional<DateTime> CursorTime() const { return cursorTime_; }
+    // Moments marked with a small flag at the top of the plot and a faint
+    // line (the events of the file); empty for none.
+    void SetMarkTimes(std::vector<DateTime> times);
+    const std::vector<DateTime>& MarkTimes() const { return markTimes_; }
+    // The layer the cursor and marks are drawn on (over the plot, never
+    // taking the mouse), and the widget x of the cursor (nullopt when it is
+    // not drawn).
+    QWidget* Overlay() const { return overlay_; }
+    std::optional<int> CursorX() const;
+    // The grabbing hand while the chart is dragged, else the cross.
+    void ShowPanCursor(bool panning);
+
     QCustomPlot* Plot() const { return plot_; }
     StackedChart* Chart() const { return chart_; }
 
@@ -70,6 +91,17 @@ class ChartView : public QWidget {
     void MouseEntered();
     void MouseLeft();
     void DoubleClicked(int x, int y);
+    // A left press and release without a drag between them; not sent for
+    // the release that ends a double-click.
+    void Clicked(int x, int y);
+    // Whole wheel notches at the pointer; positive when turned away from
+    // the user.
+    void WheelTurned(int x, int y, int steps);
+    // A left-button drag: the pointer's distance from the press point in
+    // pixels (positive to the right), once it moved past the drag distance;
+    // DragEnded at the release.
+    void DragMoved(int dx);
+    void DragEnded();
     void ContextMenuRequested(const QPoint& globalPos);
 
   protected:
@@ -77,8 +109,23 @@ class ChartView : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    friend class ChartOverlay;
+    // The cursor's column in plot coordinates, when it is in the span.
+    std::optional<int> CursorColumn() const;
+    void UpdateCursorStrip(std::optional<int> column);
+    bool FilterMouse(QEvent* event);
+
     QCustomPlot* plot_;
     StackedChart* chart_;
+    QWidget* overlay_;
+    std::optional<DateTime> cursorTime_;
+    std::vector<DateTime> markTimes_;
+    // The mouse gesture under way.
+    QPoint pressAt_;
+    bool pressed_ = false;
+    bool dragging_ = false;
+    bool afterDoubleClick_ = false;
+    int wheelEighths_ = 0;  // wheel turn not yet a whole notch
 };
 
 }  // namespace ondavia::gui

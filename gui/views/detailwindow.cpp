@@ -156,6 +156,11 @@ void TFrmDTG_Detail::SetTimes(DateTime start, DateTime end, DateTime centre) {
     timesGiven_ = true;
 }
 
+void TFrmDTG_Detail::SetChartMarks(std::optional<DateTime> cursor, std::vector<DateTime> moments) {
+    ChartGraph->SetCursorTime(cursor);
+    ChartGraph->SetMarkTimes(std::move(moments));
+}
+
 int TFrmDTG_Detail::ShowFor(DateTime start, DateTime end, DateTime centre) {
     SetTimes(start, end, centre);
     return exec();

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/appstate.hpp"
 #include "common/datetime.hpp"
@@ -38,6 +40,10 @@ class TFrmDTG_Detail : public QDialog {
     // show starts from them. A show without them takes the file's span,
     // centred where the last show left off.
     void SetTimes(DateTime start, DateTime end, DateTime centre);
+    // The grid's current record (its time; nullopt for none) and the marked
+    // event moments, drawn over the chart as on the main chart. Kept until
+    // the next call or ReleaseSeries.
+    void SetChartMarks(std::optional<DateTime> cursor, std::vector<DateTime> moments);
     // SetTimes, then the modal show; returns when the window is closed.
     int ShowFor(DateTime start, DateTime end, DateTime centre);
 
@@ -48,6 +54,7 @@ class TFrmDTG_Detail : public QDialog {
     int WindowLength() const { return windowLength_; }
     DateTime SpanMin() const;
     DateTime SpanMax() const;
+    ChartView* Chart() const { return ChartGraph; }
 
     // Handlers, public so that tests can drive them as a person would.
     void FillDetailChart();

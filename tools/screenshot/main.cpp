@@ -9,7 +9,9 @@
 // detail.png (the detailed graph window forty minutes into the file, with
 // its pointer hint), main-menus-1366x768.png and main-menus-1920x1080.png
 // (the window at those screen sizes with the recent folders menu and the
-// record grid's popup open).
+// record grid's popup open), main-cursor-1366x768.png and
+// main-cursor-1920x1080.png (the chart's cursor on a picked record and the
+// behaviour events marked).
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -35,7 +37,11 @@
 
 #include "app/application.hpp"
 #include "common/settings.hpp"
+#include "driving/behaviours.hpp"
 #include "support/findchild.hpp"
+#include "viewer/chartcursor.hpp"
+#include "viewer/chartpanel.hpp"
+#include "viewer/eventlist.hpp"
 #include "viewer/mainwindow.hpp"
 #include "views/chartview.hpp"
 #include "views/detailwindow.hpp"
@@ -201,12 +207,41 @@ int main(int argc, char** argv) {
     w->ChartGraphMouseMove(x, y);
     ok = Save(w, out + "/main-zoomed.png") && ok;
 
+    // The chart linked to the grid at two screen sizes: zoomed one step
+    // from the closest, the record an hour into the file picked (its cursor
+    // line on the chart, the span brought to it) and the file's behaviour
+    // events marked along the top of the chart.
+    const std::vector<ondavia::EventEntry> events = ondavia::BehaviourEntries(
+        ondavia::FindBehaviours(w->recording().rows, ondavia::VehicleClass::Truck, {}));
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        w->LayoutMainWindow(QRect(QPoint(0, 0), screen - QSize(0, 30)));
+        OpenPart();
+        auto* slider = ondavia::test::Child<QSlider>(*w, "TBarChart");
+        slider->setValue(std::max(1, slider->maximum() - 1));
+        w->Charts()->SetEventMoments(events);
+        ondavia::test::Child<QLabel>(*w, "LblChartHint")->hide();
+        const int rows = static_cast<int>(w->recording().rows.size());
+        w->FocusRecord(std::min(rows - 1, w->recording().hundredths ? 360000 : 3600));
+        QApplication::processEvents();
+        ok = Save(w, out + QStringLiteral("/main-cursor-%1x%2.png")
+                               .arg(screen.width())
+                               .arg(screen.height())) &&
+             ok;
+    }
+    w->LayoutMainWindow(QRect(0, 0, 1366, 738));
+    OpenPart();
+
     // The detailed graph over the same file, opened forty minutes into it
     // (where the shift's first hard braking lies), with the pointer hint.
     {
         const ondavia::gui::ChartSpan span = w->Shown().Span();
         TFrmDTG_Detail* detail = ondavia.DetailGraph();
         detail->SetTimes(span.start, span.end, ondavia::AddSeconds(2400, span.start));
+        // The grid's record at the pointed time: the cursor line is drawn there.
+        w->FocusRecord(ondavia::RowAtTime(
+            w->recording().rows, ondavia::AddSeconds(2400, span.start), ondavia::CurrentYear()));
+        const ChartView* mainChart = w->Charts()->Chart();
+        detail->SetChartMarks(mainChart->CursorTime(), mainChart->MarkTimes());
         detail->show();
         auto* chart = detail->findChild<ChartView*>(QStringLiteral("ChartGraph"));
         QApplication::processEvents();
