@@ -89,7 +89,14 @@ TEST(CliLock, FailureReasonsGoToStandardError) {
     EXPECT_EQ(failed.out, "20261210-12345678-X-01-ABCDEFG.TXT\t99\n");
     EXPECT_NE(failed.err.find("(99)"), std::string::npos) << failed.err;
     EXPECT_NE(failed.err.find("20261210-12345678-X-01-ABCDEFG.TXT"), std::string::npos);
-    EXPECT_NE(failed.err.find(std::generic_category().message(EISDIR)), std::string::npos)
+    // The system's own reason: a folder is not replaced (Windows refuses the
+    // rename as access denied).
+#ifdef _WIN32
+    const int reason = EACCES;
+#else
+    const int reason = EISDIR;
+#endif
+    EXPECT_NE(failed.err.find(std::generic_category().message(reason)), std::string::npos)
         << failed.err;
 }
 
