@@ -14,6 +14,7 @@
 
 #include "app/appstate.hpp"
 #include "output/mappage.hpp"
+#include "viewer/eventlist.hpp"
 
 class QLabel;
 class QPushButton;
@@ -85,6 +86,12 @@ class MapView : public QObject {
     // of its current record (-1 for none), which the marker stands on.
     void SetRecording(std::shared_ptr<const Recording> recording);
     void SetCurrentRecord(int record);
+    // The event markers of the keyless page: one each entry with a usable
+    // position, its balloon naming the kind and the time. Kept for the next
+    // page the file draws; an empty list clears them.
+    void ShowEvents(const std::vector<EventEntry>& entries);
+    // The marker lines last given (UTF-8), empty for none.
+    const std::string& EventsText() const { return eventsText_; }
 
     void ShowRouteOnMap();
     void ShowRouteOnRemoteMap();
@@ -108,6 +115,9 @@ class MapView : public QObject {
     QPushButton* BtnMapWide;
     QLabel* LblStartEndRoute;
     QTimer* TimerLoadMap;
+    // Covers a page drawn for a file that is no longer shown, from the
+    // moment the file goes until the next file's page has loaded.
+    QWidget* PanelMapCover;
 
     // The texts last built for the page (UTF-8).
     std::string RouteLatLngStr;
@@ -164,6 +174,7 @@ class MapView : public QObject {
     int selectMap_ = 0;             // as read at start-up
     int loadsInFlight_ = 0;         // navigations not yet finished
     std::deque<FormCommand> held_;  // commands waiting for a page to finish loading
+    std::string eventsText_;        // the event marker lines of the shown file
 };
 
 }  // namespace ondavia::gui

@@ -9,12 +9,16 @@
 // detail.png (the detailed graph window forty minutes into the file, with
 // its pointer hint), main-menus-1366x768.png and main-menus-1920x1080.png
 // (the window at those screen sizes with the recent folders menu and the
-// record grid's popup open).
+// record grid's popup open), main-events-1366x768.png and
+// main-events-1920x1080.png (the day summary and the events list with an
+// event picked, on the keyless map with its event markers) and
+// chart-report.pdf (the chart report with its summary block).
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -35,7 +39,9 @@
 
 #include "app/application.hpp"
 #include "common/settings.hpp"
+#include "output/chartreport.hpp"
 #include "support/findchild.hpp"
+#include "viewer/eventspanel.hpp"
 #include "viewer/mainwindow.hpp"
 #include "views/chartview.hpp"
 #include "views/detailwindow.hpp"
@@ -285,5 +291,51 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the keyless map page did not load: %s\n",
                      qPrintable(w->Map()->LblMapMessage->text()));
     ok = Save(w, out + "/main-osm.png") && osm && ok;
+
+    // The day summary and the events list at two screen sizes, on the
+    // keyless map: the list with one check's hits added, and an event
+    // picked, which the grid, the chart and the map's marker follow.
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        if (w->Map()->MapWide()) w->Map()->BtnMapWide->click();
+        w->LayoutMainWindow(QRect(QPoint(0, 0), screen - QSize(0, 30)));
+        OpenPart();
+        EventsPanel* events = w->Events();
+        events->SetCheckShown(ondavia::SearchKind::SpeedBand, true);
+        if (w->Map()->WebBrowserMap && w->Map()->WebBrowserMap->isVisible())
+            wait(w->Map()->WebBrowserMap, &QWebEngineView::loadFinished, 30000);
+        // The first hard braking of the shift, else the middle entry.
+        const auto& entries = events->ShownEntries();
+        int pick = static_cast<int>(entries.size()) / 2;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!entries[i].kind.check &&
+                entries[i].kind.index == static_cast<int>(ondavia::Behaviour::RapidDecel)) {
+                pick = static_cast<int>(i);
+                break;
+            }
+        events->PickEntry(pick);
+        events->GridEventList->scrollTo(events->GridEventList->currentIndex());
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 2500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        ok = Save(w, out + QStringLiteral("/main-events-%1x%2.png")
+                               .arg(screen.width())
+                               .arg(screen.height())) &&
+             ok;
+    }
+
+    // The chart report of the whole file as a PDF, with the summary block;
+    // the script turns its page into a picture.
+    {
+        TFrmDtgAnalyP_A* report = ondavia.ChartReport();
+        const QString pdf = out + QStringLiteral("/chart-report.pdf");
+        report->ChoosePdfFile = [pdf](QWidget*, const QString&) { return pdf; };
+        const ondavia::gui::ChartSpan span = w->Shown().Span();
+        report->SetSpan(span.start, span.end);
+        ondavia::test::Child<QPushButton>(*report, "BBtnPdf")->click();
+        const bool written = QFileInfo::exists(pdf);
+        std::printf("%s %s\n", written ? "wrote" : "could not write", qPrintable(pdf));
+        ok = written && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,61 @@
+// The driving figures of the shown file: its behaviour events and its day
+// summary, worked out once when the file opens (and again when the user
+// judges it as another vehicle class), for the summary strip, the events
+// list and the chart report. Thresholds come from [DRIVING] of the settings
+// file in use; values it cannot take are named in Problems, never in a box.
+#pragma once
+
+#include <QObject>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/appstate.hpp"
+#include "driving/behaviours.hpp"
+#include "driving/daysummary.hpp"
+#include "viewer/shownfile.hpp"
+
+namespace ondavia::gui {
+
+class DrivingDay : public QObject {
+    Q_OBJECT
+  public:
+    DrivingDay(AppState& state, ShownFile& shown, QObject* parent = nullptr);
+
+    // False while no file is shown: the report and summary are empty.
+    bool IsShown() const { return shown_; }
+    const DrivingReport& Report() const { return report_; }
+    const DaySummary& Summary() const { return summary_; }
+    VehicleClass Class() const { return summary_.vehicleClass; }
+    // Where the class came from: true when the user chose it for this file.
+    bool ClassChosen() const { return chosen_.has_value(); }
+    // The class the header's vehicle kind gives, if any.
+    std::optional<VehicleClass> HeaderClass() const { return headerClass_; }
+    // One line (UTF-8) for each [DRIVING] value that fell back to its default.
+    const std::vector<std::string>& Problems() const { return problems_; }
+
+    // Judges the shown file as another class; the next file goes back to its
+    // own class.
+    void SetClass(VehicleClass vehicleClass);
+
+  signals:
+    // A new report (a file opened, the class changed) or none (released).
+    void Changed();
+
+  private:
+    void Compute();
+    void Open(const RecordingShare& recording);
+    void Release();
+
+    AppState& state_;
+    RecordingShare recording_;
+    DrivingSettings settings_;
+    std::vector<std::string> problems_;
+    std::optional<VehicleClass> chosen_;
+    std::optional<VehicleClass> headerClass_;
+    DrivingReport report_;
+    DaySummary summary_;
+    bool shown_ = false;
+};
+
+}  // namespace ondavia::gui
