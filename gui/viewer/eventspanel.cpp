@@ -185,32 +185,41 @@ EventsPanel::~EventsPanel() = default;
 
 EventsPanel::Metrics EventsPanel::Measure() const {
     const QFontMetrics fm = fontMetrics();
-    Metrics m{};
+    Metrics m;
     m.rowHeight = std::max(17, fm.height() + 4);
-    int caption = fm.horizontalAdvance(QStringLiteral("급진로변경"));
-    for (QLabel* c : SummaryCaptions)
-        caption = std::max(caption, fm.horizontalAdvance(c->text()));
-    m.captionWidth = caption + 4;
-    // The widest value a day gives: hours of three digits, a long distance.
-    int value = fm.horizontalAdvance(QStringLiteral("000:00:00"));
-    for (const char* wide : {"0000.0 km", "000.0 km/h", "00000건"})
-        value = std::max(value, fm.horizontalAdvance(QString::fromUtf8(wide)));
-    for (QLabel* v : SummaryValues)
-        value = std::max(value, fm.horizontalAdvance(v->text()));
-    m.valueWidth = value + 12;
+    // The widest value each item can show in a day: hours of three digits,
+    // a long distance, five-digit counts.
+    const char* const widest[] = {"0000.0 km", "000:00:00", "000:00:00", "000 km/h",
+                                  "000.0 km/h", "00000건",  "000.00건"};
+    for (int i = 0; i < kSummaryFigureCount; ++i) {
+        m.caption[i] = fm.horizontalAdvance(SummaryCaptions[i]->text()) + 6;
+        const QString sample = QString::fromUtf8(i < 7 ? widest[i] : "00000");
+        m.value[i] = std::max(fm.horizontalAdvance(sample),
+                              fm.horizontalAdvance(SummaryValues[i]->text())) +
+                     2 * SummaryValues[i]->frameWidth() + 8;
+    }
     // The list: time, the longest kind, speed, and the scroll bar.
-    const int time = fm.horizontalAdvance(QStringLiteral("00-00-00 00:00:00.00")) + 10;
+    const int time = TimeColumnWidth();
     int kind = 0;
     for (int k = 0; k < kBehaviourCount; ++k)
         kind = std::max(kind, fm.horizontalAdvance(Utf8(EventKindName({false, k}))));
     for (int k = 1; k <= kSearchKinds; ++k)
         kind = std::max(kind, fm.horizontalAdvance(Utf8(EventKindName({true, k}))));
     const int speed = fm.horizontalAdvance(QStringLiteral("속도000")) + 10;
-    m.listWidth = time + kind + 10 + speed + 20;
+    m.listWidth = time + kind + 12 + speed + GridEventList->verticalScrollBar()->sizeHint().width() +
+                  2 * GridEventList->frameWidth();
     // The controls row: the kind box, the checks and the export buttons.
-    m.controlsWidth = CBoxEventKind->sizeHint().width() + SBtnEventChecks->sizeHint().width() +
-                      SBtnEventExport->sizeHint().width() + 2 * kMargin;
+    m.controlsWidth = fm.horizontalAdvance(QStringLiteral("전체 (00000)")) + 40 +
+                      SBtnEventChecks->sizeHint().width() + SBtnEventExport->sizeHint().width() +
+                      2 * kMargin;
     return m;
+}
+
+// The grid's time text: "yy-mm-dd hh:nn:ss", with hundredths in a file of them.
+int EventsPanel::TimeColumnWidth() const {
+    const QString sample = QStringLiteral("00-00-00 00:00:00") +
+                           (file_.Data()->hundredths ? QStringLiteral(".00") : QString());
+    return fontMetrics().horizontalAdvance(sample) + 12;
 }
 
 int EventsPanel::SummaryColumns(int height) const {
@@ -219,11 +228,30 @@ int EventsPanel::SummaryColumns(int height) const {
     return (kSummaryFigureCount + rows - 1) / rows;
 }
 
+int EventsPanel::SummaryWidth(const Metrics& m, int rows,
+                              std::vector<std::pair<int, int>>* columns) const {
+    int width = 0;
+    for (int first = 0; first < kSummaryFigureCount; first += rows) {
+        int caption = 0, value = 0;
+        for (int i = first; i < std::min(first + rows, kSummaryFigureCount); ++i) {
+            caption = std::max(caption, m.caption[i]);
+            value = std::max(value, m.value[i]);
+        }
+        if (columns) columns->emplace_back(caption, value);
+        width += (width ? kGap : 0) + caption + value;
+    }
+    // The class box's row needs its room too.
+    const int classRow = fontMetrics().horizontalAdvance(LblVehicleClass->text()) + 6 +
+                         CBoxVehicleClass->sizeHint().width();
+    return std::max(width, classRow);
+}
+
 int EventsPanel::PreferredWidth(int height) const {
     const Metrics m = Measure();
     const int columns = SummaryColumns(height);
-    const int summary = columns * (m.captionWidth + m.valueWidth) + (columns - 1) * kGap;
-    return kMargin + summary + 2 * kGap + std::max(m.listWidth, m.controlsWidth) + kMargin;
+    const int rows = (kSummaryFigureCount + columns - 1) / columns;
+    return kMargin + SummaryWidth(m, rows, nullptr) + 2 * kGap +
+           std::max(m.listWidth, m.controlsWidth) + kMargin;
 }
 
 void EventsPanel::resizeEvent(QResizeEvent* event) {
@@ -234,26 +262,30 @@ void EventsPanel::resizeEvent(QResizeEvent* event) {
 void EventsPanel::Place() {
     const Metrics m = Measure();
     const int h = height(), w = width();
-    const int columns = SummaryColumns(h);
-    const int rows = (kSummaryFigureCount + columns - 1) / columns;
-    const int pair = m.captionWidth + m.valueWidth;
-    const int summaryWidth = columns * pair + (columns - 1) * kGap;
+    const int rows = (kSummaryFigureCount + SummaryColumns(h) - 1) / SummaryColumns(h);
+    std::vector<std::pair<int, int>> columns;
+    const int summaryWidth = SummaryWidth(m, rows, &columns);
 
     int y = kMargin;
     const int classCaption = fontMetrics().horizontalAdvance(LblVehicleClass->text()) + 6;
     LblVehicleClass->setGeometry(kMargin, y, classCaption, kControlHeight);
-    const int box = std::max(CBoxVehicleClass->sizeHint().width(), m.valueWidth);
+    const int box = CBoxVehicleClass->sizeHint().width();
     CBoxVehicleClass->setGeometry(kMargin + classCaption, y, box, kControlHeight);
     const int noteLeft = kMargin + classCaption + box + kGap;
     LblDrivingSettings->setGeometry(noteLeft, y, std::max(0, kMargin + summaryWidth - noteLeft),
                                     kControlHeight);
     y += kControlHeight + 2;
-    for (int i = 0; i < kSummaryFigureCount; ++i) {
-        const int col = i / rows, row = i % rows;
-        const int x = kMargin + col * (pair + kGap);
-        const int top = y + row * m.rowHeight;
-        SummaryCaptions[i]->setGeometry(x, top, m.captionWidth, m.rowHeight - 1);
-        SummaryValues[i]->setGeometry(x + m.captionWidth, top, m.valueWidth, m.rowHeight - 1);
+    int x = kMargin;
+    for (size_t col = 0; col < columns.size(); ++col) {
+        const auto [caption, value] = columns[col];
+        for (int row = 0; row < rows; ++row) {
+            const int i = static_cast<int>(col) * rows + row;
+            if (i >= kSummaryFigureCount) break;
+            const int top = y + row * m.rowHeight;
+            SummaryCaptions[i]->setGeometry(x, top, caption, m.rowHeight - 1);
+            SummaryValues[i]->setGeometry(x + caption, top, value, m.rowHeight - 1);
+        }
+        x += caption + value + kGap;
     }
 
     const int listLeft = kMargin + summaryWidth + 2 * kGap;
@@ -269,7 +301,7 @@ void EventsPanel::Place() {
     GridEventList->setGeometry(listLeft, listTop, listWidth, std::max(0, h - listTop - kMargin));
     // The kind column takes what time and speed leave.
     const QFontMetrics fm = fontMetrics();
-    const int time = fm.horizontalAdvance(QStringLiteral("00-00-00 00:00:00.00")) + 10;
+    const int time = TimeColumnWidth();
     const int speed = fm.horizontalAdvance(QStringLiteral("속도000")) + 10;
     const int scroll = GridEventList->verticalScrollBar()->sizeHint().width();
     GridEventList->setColumnWidth(0, time);
@@ -327,6 +359,7 @@ void EventsPanel::ShowSummary() {
             : Qt::convertFromPlainText(
                   QStringLiteral("[DRIVING] 설정에서 기본값을 쓴 항목:\n") + problems,
                   Qt::WhiteSpaceNoWrap));
+    Place();
 }
 
 void EventsPanel::SetCheckShown(SearchKind kind, bool on) {

@@ -86,10 +86,17 @@ class EventsPanel : public QWidget {
 
   private:
     struct Metrics {
-        int rowHeight, captionWidth, valueWidth, controlsWidth, listWidth;
+        int rowHeight = 0, controlsWidth = 0, listWidth = 0;
+        // Each summary item's caption and the widest value it can show.
+        int caption[kSummaryFigureCount] = {};
+        int value[kSummaryFigureCount] = {};
     };
     Metrics Measure() const;
     int SummaryColumns(int height) const;
+    int TimeColumnWidth() const;
+    // The caption and value widths of each column when the items run down
+    // `rows` rows; returns the summary's whole width.
+    int SummaryWidth(const Metrics& m, int rows, std::vector<std::pair<int, int>>* columns) const;
     void Place();
     void DayChanged();
     void FileReleased();

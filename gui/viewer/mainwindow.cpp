@@ -354,8 +354,9 @@ void TFrmOndavia::PlacePanels() {
     PanelTextData->raise();
     // The enlarged map covers the chart beside the grid; its panel places
     // its own components.
-    // The events panel takes the right of the map's row, up to half of it.
-    const int eventsWidth = std::min(events_->PreferredWidth(body.lowerHeight), leftWidth / 2);
+    // The events panel takes the right of the map's row, up to 60 % of it.
+    const int eventsWidth =
+        std::min(events_->PreferredWidth(body.lowerHeight), leftWidth * 3 / 5);
     const int mapWidth = leftWidth - eventsWidth;
     events_->setGeometry(mapWidth, body.lowerTop, eventsWidth, body.lowerHeight);
     if (map_->MapWide()) {

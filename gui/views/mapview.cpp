@@ -201,9 +201,16 @@ void MapView::SetRecording(std::shared_ptr<const Recording> recording) {
 }
 
 void MapView::ShowEvents(const std::vector<EventEntry>& entries) {
+    // A check can hit every second of a day: past kMaxEventMarkers the
+    // markers are spread evenly over the entries, so the page stays quick.
+    size_t usable = 0;
+    for (const EventEntry& e : entries)
+        usable += e.positionUsable ? 1 : 0;
+    const size_t step = std::max<size_t>(1, (usable + kMaxEventMarkers - 1) / kMaxEventMarkers);
     std::string text;
+    size_t n = 0;
     for (const EventEntry& e : entries) {
-        if (!e.positionUsable) continue;
+        if (!e.positionUsable || n++ % step != 0) continue;
         text += EventMarkerLine(e.latitude, e.longitude, EventKindName(e.kind) + " " + e.time);
         text += '\n';
     }

@@ -61,6 +61,9 @@ inline constexpr const char* kMapPageNotWrittenMessage = "지도 페이지를 �
 inline constexpr const char* kLeafletMissingMessage =
     "지도 파일(leaflet.js, leaflet.css)을 찾을 수 없습니다!";
 
+// The most event markers a page is given at once.
+inline constexpr size_t kMaxEventMarkers = 1000;
+
 inline constexpr const char* kMapWideCaption = "지도확대";
 inline constexpr const char* kMapNarrowCaption = "지도축소";
 
@@ -87,7 +90,8 @@ class MapView : public QObject {
     void SetRecording(std::shared_ptr<const Recording> recording);
     void SetCurrentRecord(int record);
     // The event markers of the keyless page: one each entry with a usable
-    // position, its balloon naming the kind and the time. Kept for the next
+    // position (at most kMaxEventMarkers, spread evenly over the entries),
+    // its balloon naming the kind and the time. Kept for the next
     // page the file draws; an empty list clears them.
     void ShowEvents(const std::vector<EventEntry>& entries);
     // The marker lines last given (UTF-8), empty for none.

@@ -300,7 +300,14 @@ int main(int argc, char** argv) {
         w->LayoutMainWindow(QRect(QPoint(0, 0), screen - QSize(0, 30)));
         OpenPart();
         EventsPanel* events = w->Events();
-        events->SetCheckShown(ondavia::SearchKind::SpeedBand, true);
+        // The first check with a handful of hits joins the behaviours.
+        for (int k = 1; k <= 10; ++k) {
+            const size_t before = events->AllEntries().size();
+            events->SetCheckShown(static_cast<ondavia::SearchKind>(k), true);
+            const size_t hits = events->AllEntries().size() - before;
+            if (hits > 0 && hits <= 200) break;
+            events->SetCheckShown(static_cast<ondavia::SearchKind>(k), false);
+        }
         if (w->Map()->WebBrowserMap && w->Map()->WebBrowserMap->isVisible())
             wait(w->Map()->WebBrowserMap, &QWebEngineView::loadFinished, 30000);
         // The first hard braking of the shift, else the middle entry.
@@ -318,6 +325,15 @@ int main(int argc, char** argv) {
         settle.start();
         while (settle.elapsed() < 2500)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
+        // The headless engine keeps its last frame at the size it had before
+        // the window was laid out anew: shown again, it draws at its own.
+        if (QWebEngineView* view = w->Map()->WebBrowserMap; view && view->isVisible()) {
+            view->hide();
+            view->show();
+            settle.restart();
+            while (settle.elapsed() < 1500)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
         ok = Save(w, out + QStringLiteral("/main-events-%1x%2.png")
                                .arg(screen.width())
                                .arg(screen.height())) &&
