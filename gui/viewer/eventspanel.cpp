@@ -189,14 +189,14 @@ EventsPanel::Metrics EventsPanel::Measure() const {
     m.rowHeight = std::max(17, fm.height() + 4);
     // The widest value each item can show in a day: hours of three digits,
     // a long distance, five-digit counts.
-    const char* const widest[] = {"0000.0 km", "000:00:00", "000:00:00", "000 km/h",
-                                  "000.0 km/h", "00000건",  "000.00건"};
+    const char* const widest[] = {"0000.0 km",  "000:00:00", "000:00:00", "000 km/h",
+                                  "000.0 km/h", "00000건",   "000.00건"};
     for (int i = 0; i < kSummaryFigureCount; ++i) {
         m.caption[i] = fm.horizontalAdvance(SummaryCaptions[i]->text()) + 6;
         const QString sample = QString::fromUtf8(i < 7 ? widest[i] : "00000");
-        m.value[i] = std::max(fm.horizontalAdvance(sample),
-                              fm.horizontalAdvance(SummaryValues[i]->text())) +
-                     2 * SummaryValues[i]->frameWidth() + 8;
+        m.value[i] =
+            std::max(fm.horizontalAdvance(sample), fm.horizontalAdvance(SummaryValues[i]->text())) +
+            2 * SummaryValues[i]->frameWidth() + 8;
     }
     // The list: time, the longest kind, speed, and the scroll bar.
     const int time = TimeColumnWidth();
@@ -206,7 +206,8 @@ EventsPanel::Metrics EventsPanel::Measure() const {
     for (int k = 1; k <= kSearchKinds; ++k)
         kind = std::max(kind, fm.horizontalAdvance(Utf8(EventKindName({true, k}))));
     const int speed = fm.horizontalAdvance(QStringLiteral("속도000")) + 10;
-    m.listWidth = time + kind + 12 + speed + GridEventList->verticalScrollBar()->sizeHint().width() +
+    m.listWidth = time + kind + 12 + speed +
+                  GridEventList->verticalScrollBar()->sizeHint().width() +
                   2 * GridEventList->frameWidth();
     // The controls row: the kind box, the checks and the export buttons.
     m.controlsWidth = fm.horizontalAdvance(QStringLiteral("전체 (00000)")) + 40 +
@@ -313,6 +314,12 @@ void EventsPanel::Place() {
 // ---- the file's figures and entries ---------------------------------------------
 
 void EventsPanel::FileReleased() {
+    ResetChecks();
+    Rebuild();
+}
+
+// The checks' hits belong to the file they were run on.
+void EventsPanel::ResetChecks() {
     std::fill(checkOn_.begin(), checkOn_.end(), false);
     for (auto& c : checks_)
         c.clear();
@@ -325,6 +332,7 @@ void EventsPanel::FileReleased() {
 }
 
 void EventsPanel::DayChanged() {
+    if (!day_.IsShown()) ResetChecks();
     behaviours_ = day_.IsShown() ? BehaviourEntries(day_.Report()) : std::vector<EventEntry>();
     ShowSummary();
     CBoxVehicleClass->setEnabled(day_.IsShown());

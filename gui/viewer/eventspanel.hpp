@@ -100,6 +100,7 @@ class EventsPanel : public QWidget {
     void Place();
     void DayChanged();
     void FileReleased();
+    void ResetChecks();
     void Rebuild();
     void Refilter();
     void FillKindFilter();
