@@ -653,6 +653,8 @@ void TFrmOndavia::ShowOpenedFile(const RecordingShare& recording, const SeriesSh
                      .arg(GroupDigits(static_cast<long long>(recording->rows.size()))));
     ShowEmptyNote();
     map_->SetRecording(recording);
+    // The page's first marker stands on the shown file's current record.
+    map_->SetCurrentRecord(shown_->CurrentRecord());
     events_->ExportFolder = fileList_->Folder();
     events_->ExportBaseName = FocusedFileName();
     FillChart(recording, series, span);
