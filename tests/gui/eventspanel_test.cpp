@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -17,9 +18,12 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/application.hpp"
 #include "app/appstate.hpp"
 #include "app/services.hpp"
+#include "common/settings.hpp"
 #include "data/opendatafile.hpp"
+#include "output/chartreport.hpp"
 #include "search/foldercheck.hpp"
 #include "support/builders.hpp"
 #include "support/findchild.hpp"
@@ -343,6 +347,44 @@ class EventsPanelTest : public QObject {
         Window tight("[DRIVING]\r\nTaxiDecel=5\r\n");
         QVERIFY(!tight.Events()->LblDrivingSettings->isVisible());
         QCOMPARE(tight.Kinds(), (QStringList{"급감속@2", "급감속@4"}));
+    }
+
+    // The chart report prints what the window's summary shows, the class
+    // chosen in the box included.
+    void chartReportPrintsTheShownSummary() {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("data")));
+        QFile f(dir.filePath("data/20261210-12345678-01.TXT"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const std::string bytes = DayFile();
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        f.close();
+        const QString ini = dir.filePath("ONDAVIA.INI");
+        QVERIFY(WriteSettingString(ini.toStdString(), kSectionPathname, kKeyDataFilePath,
+                                   dir.filePath("data/").toStdString()));
+        Application app(dir.path(), ini);
+        TFrmOndavia* w = app.FrmOndavia();
+        app.Show();
+        QVERIFY(w->Shown().IsShown());
+        EventsPanel* p = w->Events();
+        emit p->CBoxVehicleClass->activated(p->CBoxVehicleClass->findText(QStringLiteral("화물")));
+
+        TFrmDtgAnalyP_A* report = app.ChartReport();
+        const QString pdf = dir.filePath("report.pdf");
+        report->ChoosePdfFile = [pdf](QWidget*, const QString&) { return pdf; };
+        const ChartSpan span = w->Shown().Span();
+        report->SetSpan(span.start, span.end);
+        test::Child<QPushButton>(*report, "BBtnPdf")->click();
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(page.contains(QStringLiteral("운행 요약")), qPrintable(page));
+        // The business number stands for the company the settings lack.
+        QVERIFY2(page.contains(QStringLiteral("사업자번호 : 123-45-67890")), qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("화물")));
+        QVERIFY(page.contains(QStringLiteral("3건")));
+        QVERIFY(page.contains(QStringLiteral("39.7 km/h")));
     }
 
     void laidOutWhole_data() {
