@@ -1,5 +1,7 @@
 #include "viewer/drivingday.hpp"
 
+#include <QTimer>
+#include <exception>
 #include <filesystem>
 
 #include "common/inifile.hpp"
@@ -27,11 +29,33 @@ void DrivingDay::Open(const RecordingShare& recording) {
                                   state_.SettingsFilePath.toLocal8Bit().toStdString()));
     settings_ = ReadDrivingSettings(ini, &problems_);
     headerClass_ = VehicleClassFromKindCode(recording_->header.carKind);
+    // The rows are read-only from here on: the rules read them on a worker
+    // while the window fills its grid and chart from them.
+    pending_ = std::async(std::launch::async,
+                          [rows = recording_, c = ClassToUse(), t = settings_.thresholds] {
+                              return FindBehaviours(rows->rows, c, t);
+                          });
+    QTimer::singleShot(0, this, &DrivingDay::Settle);
+}
+
+void DrivingDay::Settle() {
+    if (!pending_.valid()) return;
+    try {
+        report_ = pending_.get();
+    } catch (const std::exception&) {
+        // Out of memory for the events: the summary stays empty, the file shown.
+        report_ = {};
+        problems_.emplace_back("운행 요약을 계산할 메모리가 부족합니다");
+    }
+    summary_ = SummariseDay(report_.figures);
     shown_ = true;
-    Compute();
+    emit Changed();
 }
 
 void DrivingDay::Release() {
+    // A worker still reading the rows finishes before they can go.
+    if (pending_.valid()) pending_.wait();
+    pending_ = {};
     recording_.reset();
     chosen_.reset();
     headerClass_.reset();
@@ -48,9 +72,12 @@ void DrivingDay::SetClass(VehicleClass vehicleClass) {
     Compute();
 }
 
+VehicleClass DrivingDay::ClassToUse() const {
+    return ClassOfRecording(*recording_, settings_, chosen_);
+}
+
 void DrivingDay::Compute() {
-    const VehicleClass c = ClassOfRecording(*recording_, settings_, chosen_);
-    report_ = FindBehaviours(recording_->rows, c, settings_.thresholds);
+    report_ = FindBehaviours(recording_->rows, ClassToUse(), settings_.thresholds);
     summary_ = SummariseDay(report_.figures);
     emit Changed();
 }

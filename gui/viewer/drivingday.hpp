@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ class DrivingDay : public QObject {
     // Judges the shown file as another class; the next file goes back to its
     // own class.
     void SetClass(VehicleClass vehicleClass);
+    // The figures of a file just opened are worked out beside the window's
+    // own work on it; this takes them (waiting if need be) and emits
+    // Changed. The main window calls it once the file is drawn; otherwise
+    // it runs on the next pass of the event loop.
+    void Settle();
 
   signals:
     // A new report (a file opened, the class changed) or none (released).
@@ -44,6 +50,7 @@ class DrivingDay : public QObject {
 
   private:
     void Compute();
+    VehicleClass ClassToUse() const;
     void Open(const RecordingShare& recording);
     void Release();
 
@@ -55,6 +62,7 @@ class DrivingDay : public QObject {
     std::optional<VehicleClass> headerClass_;
     DrivingReport report_;
     DaySummary summary_;
+    std::future<DrivingReport> pending_;
     bool shown_ = false;
 };
 

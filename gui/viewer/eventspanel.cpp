@@ -149,7 +149,7 @@ EventsPanel::EventsPanel(DrivingDay& day, ShownFile& shown, QWidget* parent)
 
     GridEventList = Named(new QTableView(this), "GridEventList");
     model_ = new EventListModel(this);
-    model_->SetEntries(&shown_);
+    model_->SetEntries(&all_);
     GridEventList->setModel(model_);
     GridEventList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridEventList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -333,7 +333,6 @@ void EventsPanel::ResetChecks() {
 
 void EventsPanel::DayChanged() {
     if (!day_.IsShown()) ResetChecks();
-    behaviours_ = day_.IsShown() ? BehaviourEntries(day_.Report()) : std::vector<EventEntry>();
     ShowSummary();
     CBoxVehicleClass->setEnabled(day_.IsShown());
     SBtnEventChecks->setEnabled(day_.IsShown());
@@ -397,7 +396,7 @@ bool EventsPanel::CheckShown(SearchKind kind) const {
 }
 
 void EventsPanel::Rebuild() {
-    all_ = behaviours_;
+    all_ = day_.IsShown() ? BehaviourEntries(day_.Report()) : std::vector<EventEntry>();
     for (int k = 0; k < kSearchKinds; ++k)
         if (checkOn_[static_cast<size_t>(k)])
             all_ = MergeEntries(std::move(all_), checks_[static_cast<size_t>(k)]);
@@ -448,27 +447,24 @@ void EventsPanel::SetKindFilter(std::optional<EventKind> kind) {
 
 void EventsPanel::Refilter() {
     filling_ = true;
-    if (filter_) {
-        shown_.clear();
-        std::copy_if(all_.begin(), all_.end(), std::back_inserter(shown_),
+    filtered_.clear();
+    if (filter_)
+        std::copy_if(all_.begin(), all_.end(), std::back_inserter(filtered_),
                      [this](const EventEntry& e) { return e.kind == *filter_; });
-    } else {
-        shown_ = all_;
-    }
-    model_->SetEntries(&shown_);
+    model_->SetEntries(&ShownEntries());
     filling_ = false;
-    SBtnEventExport->setEnabled(!shown_.empty());
-    emit EventsShown(shown_);
+    SBtnEventExport->setEnabled(!ShownEntries().empty());
+    emit EventsShown(ShownEntries());
 }
 
 void EventsPanel::PickEntry(int index) {
-    if (index < 0 || index >= static_cast<int>(shown_.size())) return;
+    if (index < 0 || index >= static_cast<int>(ShownEntries().size())) return;
     if (GridEventList->currentIndex().row() != index) {
         filling_ = true;
         GridEventList->setCurrentIndex(model_->index(index, 0));
         filling_ = false;
     }
-    emit EntryPicked(static_cast<int>(shown_[static_cast<size_t>(index)].row));
+    emit EntryPicked(static_cast<int>(ShownEntries()[static_cast<size_t>(index)].row));
 }
 
 // ---- export ---------------------------------------------------------------------
@@ -476,8 +472,8 @@ void EventsPanel::PickEntry(int index) {
 bool EventsPanel::ExportTo(const QString& path) {
     if (path.toLower().endsWith(QStringLiteral(".xlsx"))) {
         std::vector<std::vector<WorkbookCell>> rows;
-        rows.reserve(shown_.size());
-        for (const EventEntry& e : shown_) {
+        rows.reserve(ShownEntries().size());
+        for (const EventEntry& e : ShownEntries()) {
             std::vector<WorkbookCell> r{
                 WorkbookCell::Text(e.time), WorkbookCell::Text(EventKindName(e.kind)),
                 WorkbookCell::Number(e.speed), WorkbookCell::Number(e.row + 1.0),
@@ -498,7 +494,7 @@ bool EventsPanel::ExportTo(const QString& path) {
         }
         return true;
     }
-    const WriteResult result = WriteOutputFile(PathOf(path), EventsCsv(shown_));
+    const WriteResult result = WriteOutputFile(PathOf(path), EventsCsv(ShownEntries()));
     if (!result.ok()) {
         ShowError(
             this,
@@ -509,7 +505,7 @@ bool EventsPanel::ExportTo(const QString& path) {
 }
 
 void EventsPanel::ExportClick() {
-    if (shown_.empty()) return;
+    if (ShownEntries().empty()) return;
     const QString base =
         (ExportBaseName.isEmpty() ? QStringLiteral("events") : ExportBaseName + "-events") +
         QStringLiteral(".csv");

@@ -41,7 +41,7 @@ class EventsPanel : public QWidget {
     // Every entry of the file (behaviours and the checks added), in row
     // order, and those the kind filter lets through.
     const std::vector<EventEntry>& AllEntries() const { return all_; }
-    const std::vector<EventEntry>& ShownEntries() const { return shown_; }
+    const std::vector<EventEntry>& ShownEntries() const { return filter_ ? filtered_ : all_; }
 
     // Adds (or takes away) the hits of a record check, run with the search
     // window's default options.
@@ -111,11 +111,10 @@ class EventsPanel : public QWidget {
     EventListModel* model_;
     QMenu* checksMenu_;
     std::vector<QAction*> checkActions_;
-    std::vector<EventEntry> behaviours_;
     std::vector<std::vector<EventEntry>> checks_;  // by SearchKind - 1; empty when not added
     std::vector<bool> checkOn_;
     std::vector<EventEntry> all_;
-    std::vector<EventEntry> shown_;
+    std::vector<EventEntry> filtered_;  // the entries of the filter's kind
     std::optional<EventKind> filter_;
     bool filling_ = false;
 };

@@ -355,8 +355,7 @@ void TFrmOndavia::PlacePanels() {
     // The enlarged map covers the chart beside the grid; its panel places
     // its own components.
     // The events panel takes the right of the map's row, up to 60 % of it.
-    const int eventsWidth =
-        std::min(events_->PreferredWidth(body.lowerHeight), leftWidth * 3 / 5);
+    const int eventsWidth = std::min(events_->PreferredWidth(body.lowerHeight), leftWidth * 3 / 5);
     const int mapWidth = leftWidth - eventsWidth;
     events_->setGeometry(mapWidth, body.lowerTop, eventsWidth, body.lowerHeight);
     if (map_->MapWide()) {
@@ -660,6 +659,8 @@ void TFrmOndavia::ShowOpenedFile(const RecordingShare& recording, const SeriesSh
     FillChart(recording, series, span);
     SetGridWidth(!state_.GridNarrow);
     map_->ShowRouteOnMap();
+    // The summary and events, worked out meanwhile, join the drawn file.
+    day_->Settle();
 }
 
 void TFrmOndavia::FocusRecord(int record) {

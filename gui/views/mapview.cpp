@@ -201,6 +201,7 @@ void MapView::SetRecording(std::shared_ptr<const Recording> recording) {
 }
 
 void MapView::ShowEvents(const std::vector<EventEntry>& entries) {
+    if (!Keyless()) return;  // the other pages have no event markers
     // A check can hit every second of a day: past kMaxEventMarkers the
     // markers are spread evenly over the entries, so the page stays quick.
     size_t usable = 0;
@@ -217,7 +218,7 @@ void MapView::ShowEvents(const std::vector<EventEntry>& entries) {
     if (text == eventsText_) return;
     eventsText_ = std::move(text);
     // Before the page is drawn the lines wait for it (DrawLocalRoute).
-    if (!Keyless() || !state_.MapReady) return;
+    if (!state_.MapReady) return;
     Send(eventsText_.empty() ? ClearEventsCommand() : ShowEventsCommand(eventsText_));
 }
 
