@@ -1,6 +1,5 @@
 #include "viewer/drivingday.hpp"
 
-#include <QTimer>
 #include <exception>
 #include <filesystem>
 
@@ -10,10 +9,8 @@ namespace ondavia::gui {
 
 DrivingDay::DrivingDay(AppState& state, ShownFile& shown, QObject* parent)
     : QObject(parent), state_(state) {
-    connect(&shown, &ShownFile::Opened, this,
-            [this](const RecordingShare& recording, const SeriesShare&, ChartSpan) {
-                Open(recording);
-            });
+    // Started as soon as the rows are there, beside the chart values.
+    connect(&shown, &ShownFile::Loaded, this, &DrivingDay::Open);
     connect(&shown, &ShownFile::Released, this, &DrivingDay::Release);
 }
 
@@ -32,22 +29,24 @@ void DrivingDay::Open(const RecordingShare& recording) {
     // The rows are read-only from here on: the rules read them on a worker
     // while the window fills its grid and chart from them.
     pending_ = std::async(std::launch::async,
-                          [rows = recording_, c = ClassToUse(), t = settings_.thresholds] {
-                              return FindBehaviours(rows->rows, c, t);
+                          [rows = recording_, c = ClassToUse(), t = settings_.thresholds,
+                           old = std::move(retired_)]() mutable {
+                              old = {};
+                              return Work(*rows, c, t);
                           });
-    QTimer::singleShot(0, this, &DrivingDay::Settle);
+    retired_ = {};
 }
 
 void DrivingDay::Settle() {
     if (!pending_.valid()) return;
     try {
-        report_ = pending_.get();
+        worked_ = pending_.get();
     } catch (const std::exception&) {
         // Out of memory for the events: the summary stays empty, the file shown.
-        report_ = {};
+        worked_ = {};
         problems_.emplace_back("운행 요약을 계산할 메모리가 부족합니다");
     }
-    summary_ = SummariseDay(report_.figures);
+    summary_ = SummariseDay(worked_.report.figures);
     shown_ = true;
     emit Changed();
 }
@@ -59,7 +58,8 @@ void DrivingDay::Release() {
     recording_.reset();
     chosen_.reset();
     headerClass_.reset();
-    report_ = {};
+    retired_ = std::move(worked_);
+    worked_ = {};
     summary_ = {};
     const bool was = shown_;
     shown_ = false;
@@ -76,9 +76,17 @@ VehicleClass DrivingDay::ClassToUse() const {
     return ClassOfRecording(*recording_, settings_, chosen_);
 }
 
+DrivingDay::Worked DrivingDay::Work(const Recording& recording, VehicleClass vehicleClass,
+                                    const DrivingThresholds& thresholds) {
+    Worked w;
+    w.report = FindBehaviours(recording.rows, vehicleClass, thresholds);
+    w.entries = BehaviourEntries(w.report);
+    return w;
+}
+
 void DrivingDay::Compute() {
-    report_ = FindBehaviours(recording_->rows, ClassToUse(), settings_.thresholds);
-    summary_ = SummariseDay(report_.figures);
+    worked_ = Work(*recording_, ClassToUse(), settings_.thresholds);
+    summary_ = SummariseDay(worked_.report.figures);
     emit Changed();
 }
 

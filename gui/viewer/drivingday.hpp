@@ -14,6 +14,7 @@
 #include "app/appstate.hpp"
 #include "driving/behaviours.hpp"
 #include "driving/daysummary.hpp"
+#include "viewer/eventlist.hpp"
 #include "viewer/shownfile.hpp"
 
 namespace ondavia::gui {
@@ -25,8 +26,10 @@ class DrivingDay : public QObject {
 
     // False while no file is shown: the report and summary are empty.
     bool IsShown() const { return shown_; }
-    const DrivingReport& Report() const { return report_; }
+    const DrivingReport& Report() const { return worked_.report; }
     const DaySummary& Summary() const { return summary_; }
+    // The report's events as entries of the events list.
+    const std::vector<EventEntry>& Entries() const { return worked_.entries; }
     VehicleClass Class() const { return summary_.vehicleClass; }
     // Where the class came from: true when the user chose it for this file.
     bool ClassChosen() const { return chosen_.has_value(); }
@@ -38,10 +41,9 @@ class DrivingDay : public QObject {
     // Judges the shown file as another class; the next file goes back to its
     // own class.
     void SetClass(VehicleClass vehicleClass);
-    // The figures of a file just opened are worked out beside the window's
-    // own work on it; this takes them (waiting if need be) and emits
-    // Changed. The main window calls it once the file is drawn; otherwise
-    // it runs on the next pass of the event loop.
+    // The figures of a file just opened are worked out on a worker beside
+    // the window's own work on it; this takes them (waiting if need be) and
+    // emits Changed. The main window has it run once the file is drawn.
     void Settle();
 
   signals:
@@ -60,9 +62,18 @@ class DrivingDay : public QObject {
     std::vector<std::string> problems_;
     std::optional<VehicleClass> chosen_;
     std::optional<VehicleClass> headerClass_;
-    DrivingReport report_;
+    struct Worked {
+        DrivingReport report;
+        std::vector<EventEntry> entries;
+    };
+    static Worked Work(const Recording& recording, VehicleClass vehicleClass,
+                       const DrivingThresholds& thresholds);
+    Worked worked_;
+    // The last file's figures, let go on the next file's worker rather than
+    // on the window's thread.
+    Worked retired_;
     DaySummary summary_;
-    std::future<DrivingReport> pending_;
+    std::future<Worked> pending_;
     bool shown_ = false;
 };
 

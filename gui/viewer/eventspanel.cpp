@@ -149,7 +149,7 @@ EventsPanel::EventsPanel(DrivingDay& day, ShownFile& shown, QWidget* parent)
 
     GridEventList = Named(new QTableView(this), "GridEventList");
     model_ = new EventListModel(this);
-    model_->SetEntries(&all_);
+    model_->SetEntries(&AllEntries());
     GridEventList->setModel(model_);
     GridEventList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridEventList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -396,10 +396,15 @@ bool EventsPanel::CheckShown(SearchKind kind) const {
 }
 
 void EventsPanel::Rebuild() {
-    all_ = day_.IsShown() ? BehaviourEntries(day_.Report()) : std::vector<EventEntry>();
-    for (int k = 0; k < kSearchKinds; ++k)
-        if (checkOn_[static_cast<size_t>(k)])
-            all_ = MergeEntries(std::move(all_), checks_[static_cast<size_t>(k)]);
+    merged_ = std::find(checkOn_.begin(), checkOn_.end(), true) != checkOn_.end();
+    mergedEntries_.clear();
+    if (merged_) {
+        mergedEntries_ = day_.Entries();
+        for (int k = 0; k < kSearchKinds; ++k)
+            if (checkOn_[static_cast<size_t>(k)])
+                mergedEntries_ =
+                    MergeEntries(std::move(mergedEntries_), checks_[static_cast<size_t>(k)]);
+    }
     FillKindFilter();
     Refilter();
 }
@@ -408,11 +413,12 @@ void EventsPanel::FillKindFilter() {
     // Every kind the file has, with its count; a filter whose kind is gone
     // falls back to all.
     std::vector<int> counts(static_cast<size_t>(kBehaviourCount + kSearchKinds + 1), 0);
-    for (const EventEntry& e : all_)
+    const std::vector<EventEntry>& all = AllEntries();
+    for (const EventEntry& e : all)
         ++counts[static_cast<size_t>(e.kind.Order())];
     filling_ = true;
     CBoxEventKind->clear();
-    CBoxEventKind->addItem(QStringLiteral("전체 (%1)").arg(all_.size()));
+    CBoxEventKind->addItem(QStringLiteral("전체 (%1)").arg(all.size()));
     int current = 0;
     for (size_t order = 0; order < counts.size(); ++order) {
         if (counts[order] == 0) continue;
@@ -425,7 +431,7 @@ void EventsPanel::FillKindFilter() {
     }
     if (current == 0) filter_.reset();
     CBoxEventKind->setCurrentIndex(current);
-    CBoxEventKind->setEnabled(!all_.empty());
+    CBoxEventKind->setEnabled(!all.empty());
     filling_ = false;
 }
 
@@ -449,7 +455,7 @@ void EventsPanel::Refilter() {
     filling_ = true;
     filtered_.clear();
     if (filter_)
-        std::copy_if(all_.begin(), all_.end(), std::back_inserter(filtered_),
+        std::copy_if(AllEntries().begin(), AllEntries().end(), std::back_inserter(filtered_),
                      [this](const EventEntry& e) { return e.kind == *filter_; });
     model_->SetEntries(&ShownEntries());
     filling_ = false;

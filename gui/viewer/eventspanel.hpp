@@ -40,8 +40,12 @@ class EventsPanel : public QWidget {
 
     // Every entry of the file (behaviours and the checks added), in row
     // order, and those the kind filter lets through.
-    const std::vector<EventEntry>& AllEntries() const { return all_; }
-    const std::vector<EventEntry>& ShownEntries() const { return filter_ ? filtered_ : all_; }
+    const std::vector<EventEntry>& AllEntries() const {
+        return merged_ ? mergedEntries_ : day_.Entries();
+    }
+    const std::vector<EventEntry>& ShownEntries() const {
+        return filter_ ? filtered_ : AllEntries();
+    }
 
     // Adds (or takes away) the hits of a record check, run with the search
     // window's default options.
@@ -113,7 +117,9 @@ class EventsPanel : public QWidget {
     std::vector<QAction*> checkActions_;
     std::vector<std::vector<EventEntry>> checks_;  // by SearchKind - 1; empty when not added
     std::vector<bool> checkOn_;
-    std::vector<EventEntry> all_;
+    // The behaviours and the checks' hits as one list, while a check is added.
+    std::vector<EventEntry> mergedEntries_;
+    bool merged_ = false;
     std::vector<EventEntry> filtered_;  // the entries of the filter's kind
     std::optional<EventKind> filter_;
     bool filling_ = false;

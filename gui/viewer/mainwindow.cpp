@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/helpwindow.hpp"
@@ -659,8 +660,9 @@ void TFrmOndavia::ShowOpenedFile(const RecordingShare& recording, const SeriesSh
     FillChart(recording, series, span);
     SetGridWidth(!state_.GridNarrow);
     map_->ShowRouteOnMap();
-    // The summary and events, worked out meanwhile, join the drawn file.
-    day_->Settle();
+    // The summary and events, worked out meanwhile, join the file once the
+    // chart's own queued drawing is done: the worker runs beside it.
+    QTimer::singleShot(0, day_, &DrivingDay::Settle);
 }
 
 void TFrmOndavia::FocusRecord(int record) {

@@ -83,7 +83,8 @@ struct Window {
         state.ViewerSettings.DataFilePath = (dir.path() + "/data/").toStdString();
         w = std::make_unique<TFrmOndavia>(state);
         w->show();
-        w->LayoutMainWindow(area);  // opens the first file
+        w->LayoutMainWindow(area);          // opens the first file
+        QCoreApplication::processEvents();  // the figures join the drawn file
     }
     ~Window() { SetMessageHook({}); }
     void Write(const QString& name, const std::string& bytes) {
@@ -95,6 +96,7 @@ struct Window {
     void Open(int row) {
         test::Child<QTableWidget>(*w, "GridFileListView")->setCurrentCell(row, 0);
         w->GridFileListViewDblClick();
+        QCoreApplication::processEvents();
     }
     QString Value(const char* label) const {
         for (int i = 0; i < kSummaryFigureCount; ++i)
@@ -365,7 +367,8 @@ class EventsPanelTest : public QObject {
         Application app(dir.path(), ini);
         TFrmOndavia* w = app.FrmOndavia();
         app.Show();
-        QVERIFY(w->Shown().IsShown());
+        QCoreApplication::processEvents();
+        QVERIFY(w->Day().IsShown());
         EventsPanel* p = w->Events();
         emit p->CBoxVehicleClass->activated(p->CBoxVehicleClass->findText(QStringLiteral("화물")));
 
