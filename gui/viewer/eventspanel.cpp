@@ -476,7 +476,7 @@ void EventsPanel::PickEntry(int index) {
 // ---- export ---------------------------------------------------------------------
 
 bool EventsPanel::ExportTo(const QString& path) {
-    if (path.toLower().endsWith(QStringLiteral(".xlsx"))) {
+    if (path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
         std::vector<std::vector<WorkbookCell>> rows;
         rows.reserve(ShownEntries().size());
         for (const EventEntry& e : ShownEntries()) {
