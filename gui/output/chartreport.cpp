@@ -69,7 +69,7 @@ QString ReportCompanyText(const QString& companyName, const std::string& busines
 void TFrmDtgAnalyP_A1::PaintSummary(QPainter& painter, double dotsPerMm) const {
     if (summary_.empty()) return;
     const size_t firstRow = std::min<size_t>(8, summary_.size());
-    const QFont label = ReportFont(8), bold = ReportFont(8, true);
+    const QFont label = ReportFont(8), bold = ReportFont(8, true), title = ReportFont(7, true);
     painter.save();
     QPen pen(Qt::black);
     pen.setWidthF(std::max(1.0, 0.2 * dotsPerMm));
@@ -82,7 +82,7 @@ void TFrmDtgAnalyP_A1::PaintSummary(QPainter& painter, double dotsPerMm) const {
         double x = kLeft;
         const double textTop = top + 1.0;
         if (!caption.isEmpty()) {
-            DrawReportText(painter, dotsPerMm, x + 1, textTop, width - 2, caption, bold,
+            DrawReportText(painter, dotsPerMm, x + 1, textTop + 0.3, width - 2, caption, title,
                            Qt::AlignHCenter);
             x += width;
         }
