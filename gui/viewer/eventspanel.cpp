@@ -374,6 +374,7 @@ void EventsPanel::SetCheckShown(SearchKind kind, bool on) {
     if (k < 1 || k > kSearchKinds) return;
     const auto i = static_cast<size_t>(k - 1);
     if (checkOn_[i] == on) return;
+    day_.Settle();  // a file just opened: its own figures first
     if (on && !day_.IsShown()) return;
     checkOn_[i] = on;
     if (on) {

@@ -231,7 +231,6 @@ int main(int argc, char** argv) {
     auto& settings = ondavia.state().ViewerSettings;
     settings.GpsView = true;
     settings.MapScriptUrl = QUrl::fromLocalFile(StandInScript()).toString().toStdString();
-    w->Map()->ShowRouteOnMap();
     bool drawn = false;
     auto wait = [](auto* sender, auto signal, int ms) {
         QEventLoop loop;
@@ -239,6 +238,14 @@ int main(int argc, char** argv) {
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     };
+    // The page follows the probe's answer, which comes later.
+    {
+        QEventLoop loop;
+        QObject::connect(w->Map(), &MapView::RouteShown, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        w->Map()->ShowRouteOnMap();
+        loop.exec();
+    }
     if (w->Map()->WebBrowserMap && w->Map()->WebBrowserMap->isVisible()) {
         QObject::connect(w->Map()->WebBrowserMap, &QWebEngineView::loadFinished,
                          [&drawn](bool loaded) { drawn = loaded; });
@@ -299,6 +306,7 @@ int main(int argc, char** argv) {
         if (w->Map()->MapWide()) w->Map()->BtnMapWide->click();
         w->LayoutMainWindow(QRect(QPoint(0, 0), screen - QSize(0, 30)));
         OpenPart();
+        QApplication::processEvents();  // the summary and events join the file
         EventsPanel* events = w->Events();
         // The first check with a handful of hits joins the behaviours.
         for (int k = 1; k <= 10; ++k) {
