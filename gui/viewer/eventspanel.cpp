@@ -183,7 +183,17 @@ EventsPanel::EventsPanel(DrivingDay& day, ShownFile& shown, QWidget* parent)
 
 EventsPanel::~EventsPanel() = default;
 
-EventsPanel::Metrics EventsPanel::Measure() const {
+// Measured once for the panel's font and the file's time form; again only
+// when a value grows past the widest text it was measured for.
+const EventsPanel::Metrics& EventsPanel::Measure() const {
+    const bool hundredths = file_.Data()->hundredths;
+    if (metrics_ && metricsHundredths_ == hundredths) {
+        bool fits = true;
+        for (int i = 0; i < kSummaryFigureCount && fits; ++i)
+            fits = SummaryValues[i]->text().size() <= metricValueLength_[i];
+        if (fits) return *metrics_;
+    }
+    metricsHundredths_ = hundredths;
     const QFontMetrics fm = fontMetrics();
     Metrics m;
     m.rowHeight = std::max(17, fm.height() + 4);
@@ -213,7 +223,11 @@ EventsPanel::Metrics EventsPanel::Measure() const {
     m.controlsWidth = fm.horizontalAdvance(QStringLiteral("전체 (00000)")) + 40 +
                       SBtnEventChecks->sizeHint().width() + SBtnEventExport->sizeHint().width() +
                       2 * kMargin;
-    return m;
+    for (int i = 0; i < kSummaryFigureCount; ++i)
+        metricValueLength_[i] = std::max<qsizetype>(
+            SummaryValues[i]->text().size(), i < 7 ? QString::fromUtf8(widest[i]).size() : 5);
+    metrics_ = m;
+    return *metrics_;
 }
 
 // The grid's time text: "yy-mm-dd hh:nn:ss", with hundredths in a file of them.
@@ -224,7 +238,7 @@ int EventsPanel::TimeColumnWidth() const {
 }
 
 int EventsPanel::SummaryColumns(int height) const {
-    const Metrics m = Measure();
+    const Metrics& m = Measure();
     const int rows = std::max(1, (height - 2 * kMargin - kControlHeight - 2) / m.rowHeight);
     return (kSummaryFigureCount + rows - 1) / rows;
 }
@@ -248,7 +262,7 @@ int EventsPanel::SummaryWidth(const Metrics& m, int rows,
 }
 
 int EventsPanel::PreferredWidth(int height) const {
-    const Metrics m = Measure();
+    const Metrics& m = Measure();
     const int columns = SummaryColumns(height);
     const int rows = (kSummaryFigureCount + columns - 1) / columns;
     return kMargin + SummaryWidth(m, rows, nullptr) + 2 * kGap +
@@ -261,9 +275,10 @@ void EventsPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void EventsPanel::Place() {
-    const Metrics m = Measure();
+    const Metrics& m = Measure();
     const int h = height(), w = width();
-    const int rows = (kSummaryFigureCount + SummaryColumns(h) - 1) / SummaryColumns(h);
+    const int columnCount = SummaryColumns(h);
+    const int rows = (kSummaryFigureCount + columnCount - 1) / columnCount;
     std::vector<std::pair<int, int>> columns;
     const int summaryWidth = SummaryWidth(m, rows, &columns);
 

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "search/recordsearch.hpp"
@@ -95,7 +96,7 @@ class EventsPanel : public QWidget {
         int caption[kSummaryFigureCount] = {};
         int value[kSummaryFigureCount] = {};
     };
-    Metrics Measure() const;
+    const Metrics& Measure() const;
     int SummaryColumns(int height) const;
     int TimeColumnWidth() const;
     // The caption and value widths of each column when the items run down
@@ -123,6 +124,11 @@ class EventsPanel : public QWidget {
     std::vector<EventEntry> filtered_;  // the entries of the filter's kind
     std::optional<EventKind> filter_;
     bool filling_ = false;
+    mutable std::optional<Metrics> metrics_;
+    mutable bool metricsHundredths_ = false;
+    // The text length each value was measured for (digits and units are
+    // of one width each in the panel's face).
+    mutable qsizetype metricValueLength_[kSummaryFigureCount] = {};
 };
 
 }  // namespace ondavia::gui
