@@ -4,8 +4,11 @@
 // The same with eight hours of 0.01-second data (2 880 000 records, generated
 // here): painted window within 1.5 s, the process at most 450 MB, a replot of
 // the chart at full span within 25 ms; and the painted window with the keyless
-// map on, whose page carries the route of every record. A grid move to the
-// repainted window with the chart's cursor following it: within 16 ms.
+// map on, whose page carries the route of every record. The painted window
+// includes the day summary and the events list beside the map (the synthetic
+// day has about 10,000 behaviour events, far more than a real day); picking
+// an event in the list moves the grid, the chart and the map and repaints
+// (target 16 ms), as does a grid move with the chart's cursor following it.
 #include <benchmark/benchmark.h>
 
 #include <qcustomplot.h>
@@ -21,6 +24,8 @@
 #include "app/appstate.hpp"
 #include "support/findchild.hpp"
 #include "support/synthetic.hpp"
+#include "viewer/drivingday.hpp"
+#include "viewer/eventspanel.hpp"
 #include "viewer/mainwindow.hpp"
 #include "views/chartview.hpp"
 #include "views/mapview.hpp"
@@ -86,6 +91,27 @@ void BM_DoubleClickToPaintedWindow(benchmark::State& st) {
     st.counters["rows"] = static_cast<double>(fx.window->recording().rows.size());
 }
 BENCHMARK(BM_DoubleClickToPaintedWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Each round picks another event of the list, spread over the day, and
+// paints the window: the grid, the chart's span and the status follow.
+void BM_PickEventToPaintedWindow(benchmark::State& st) {
+    WindowFixture fx;
+    EventsPanel* events = fx.window->Events();
+    const int count = static_cast<int>(events->ShownEntries().size());
+    if (count == 0) {
+        st.SkipWithError("no events in the day");
+        return;
+    }
+    int i = 0;
+    for (auto _ : st) {
+        events->PickEntry(i);
+        QApplication::processEvents();
+        fx.window->repaint();
+        i = (i + 997) % count;
+    }
+    st.counters["events"] = count;
+}
+BENCHMARK(BM_PickEventToPaintedWindow)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // Resident and peak memory of the process, in MB.
 double StatusMegabytes(const char* field) {

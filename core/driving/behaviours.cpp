@@ -525,17 +525,22 @@ DrivingReport FindBehaviours(const GridRows& rows, VehicleClass vehicleClass,
     for (const Found& e : found) {
         ++f.counts[static_cast<size_t>(e.behaviour)];
         const std::uint32_t firstRow = series[e.first].row;
-        const GridRow r = rows[firstRow];
+        // The few values an event shows, read from the compact row: a day
+        // can hold thousands of events, and a whole row costs far more.
+        GridRow stamp;
+        std::copy_n(rows.Stamp(firstRow), sizeof stamp.stamp, stamp.stamp);
+        stamp.hundredths = rows.Hundredths(firstRow);
+        const GridRows::Position at = rows.PositionAt(firstRow);
         BehaviourEvent event{};
         event.behaviour = e.behaviour;
         event.firstRow = firstRow;
         event.lastRow = series[e.last].row;
-        event.dateTime = Cp949ToUtf8(r.DateTimeText());
-        event.speed = r.speed;
-        event.positionUsable = HasUsablePosition(r);
+        event.dateTime = Cp949ToUtf8(stamp.DateTimeText());
+        event.speed = rows.SpeedAt(firstRow);
+        event.positionUsable = UsablePosition(at.state, at.gpsX, at.gpsY);
         if (event.positionUsable) {
-            event.latitude = r.gpsY;
-            event.longitude = r.gpsX;
+            event.latitude = at.gpsY;
+            event.longitude = at.gpsX;
         }
         report.events.push_back(std::move(event));
     }

@@ -13,6 +13,7 @@
 #include "search/recordsearchwindow.hpp"
 #include "setupwindow.hpp"
 #include "viewer/chartpanel.hpp"
+#include "viewer/drivingday.hpp"
 #include "viewer/mainwindow.hpp"
 #include "views/chartview.hpp"
 #include "views/detailwindow.hpp"
@@ -104,6 +105,12 @@ void Application::ConnectWindows() {
                          FrmDtgAnalyP_A->ShowFile(recording, series);
                      });
     QObject::connect(shown, &ShownFile::Released, FrmDtgAnalyP_A, &TFrmDtgAnalyP_A::ReleaseFile);
+    // The chart report prints the day summary the main window shows.
+    const DrivingDay* day = &main->Day();
+    QObject::connect(day, &DrivingDay::Changed, FrmDtgAnalyP_A, [this, day] {
+        FrmDtgAnalyP_A->ShowSummary(day->IsShown() ? SummaryItems(day->Summary())
+                                                   : std::vector<SummaryItem>());
+    });
     QObject::connect(shown, &ShownFile::Opened, FrmDtgAnalyP_B, &TFrmDtgAnalyP_B::ShowFile);
     QObject::connect(shown, &ShownFile::Released, FrmDtgAnalyP_B,
                      [this] { FrmDtgAnalyP_B->ShowFile(nullptr); });

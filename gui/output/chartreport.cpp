@@ -22,6 +22,9 @@ constexpr double kLeft = 15, kTop = 20;
 constexpr double kBandWidth = 267.2, kBandHeight = 18.5;
 constexpr double kChartLeft = kLeft + 0.3, kChartTop = kTop + kBandHeight + 1.3;
 constexpr double kChartWidth = 266.7, kChartHeight = 153.7;
+// The summary block: two rows of cells under the chart, inside the paper's
+// lower margin.
+constexpr double kSummaryTop = kChartTop + kChartHeight + 1.0, kSummaryRow = 4.6;
 
 QString Utf8(const std::string& s) { return QString::fromStdString(s); }
 
@@ -50,6 +53,55 @@ void TFrmDtgAnalyP_A1::Rebuild(bool hundredths, bool rpmVisible) {
 
 void TFrmDtgAnalyP_A1::ReleaseSeries() { QRChartGraph->Clear(); }
 
+void TFrmDtgAnalyP_A1::SetSummary(const QString& company, std::vector<SummaryItem> items) {
+    company_ = company;
+    summary_ = std::move(items);
+}
+
+QString ReportCompanyText(const QString& companyName, const std::string& businessNo) {
+    if (!companyName.trimmed().isEmpty()) return QStringLiteral("회사명 : ") + companyName;
+    if (!businessNo.empty()) return QStringLiteral("사업자번호 : ") + Utf8(businessNo);
+    return {};
+}
+
+// The first row: a caption cell and the class and day figures; the second:
+// the eleven counts. Each cell a label on the left and its value on the right.
+void TFrmDtgAnalyP_A1::PaintSummary(QPainter& painter, double dotsPerMm) const {
+    if (summary_.empty()) return;
+    const size_t firstRow = std::min<size_t>(8, summary_.size());
+    const QFont label = ReportFont(8), bold = ReportFont(8, true), title = ReportFont(7, true);
+    painter.save();
+    QPen pen(Qt::black);
+    pen.setWidthF(std::max(1.0, 0.2 * dotsPerMm));
+    painter.setPen(pen);
+    auto row = [&](double top, const QString& caption, size_t from, size_t to) {
+        const size_t cells = to - from + (caption.isEmpty() ? 0 : 1);
+        const double width = kBandWidth / static_cast<double>(cells);
+        painter.drawRect(QRectF(kLeft * dotsPerMm, top * dotsPerMm, kBandWidth * dotsPerMm,
+                                kSummaryRow * dotsPerMm));
+        double x = kLeft;
+        const double textTop = top + 1.0;
+        if (!caption.isEmpty()) {
+            DrawReportText(painter, dotsPerMm, x + 1, textTop + 0.3, width - 2, caption, title,
+                           Qt::AlignHCenter);
+            x += width;
+        }
+        for (size_t i = from; i < to; ++i) {
+            painter.drawLine(QPointF(x * dotsPerMm, top * dotsPerMm),
+                             QPointF(x * dotsPerMm, (top + kSummaryRow) * dotsPerMm));
+            DrawReportText(painter, dotsPerMm, x + 1, textTop, width - 2, Utf8(summary_[i].label),
+                           label, Qt::AlignLeft);
+            DrawReportText(painter, dotsPerMm, x + 1, textTop, width - 2, Utf8(summary_[i].value),
+                           bold, Qt::AlignRight);
+            x += width;
+        }
+    };
+    row(kSummaryTop, QStringLiteral("운행 요약 (파일 전체)"), 0, firstRow);
+    if (summary_.size() > firstRow)
+        row(kSummaryTop + kSummaryRow, QString(), firstRow, summary_.size());
+    painter.restore();
+}
+
 void TFrmDtgAnalyP_A1::Fill(std::shared_ptr<const ChartSeries> series, const QString& carNo,
                             DateTime min, DateTime max, bool hundredths, bool rpmVisible) {
     if (hundredths != hundredths_) Rebuild(hundredths, rpmVisible);
@@ -73,6 +125,11 @@ void TFrmDtgAnalyP_A1::PaintPage(QCPPainter& painter, double dotsPerMm) {
                    Qt::AlignLeft);
     DrawReportText(painter, dotsPerMm, kLeft + 141.3, kTop + 13.2, 122, QLblPrintTime, label,
                    Qt::AlignRight);
+    // The company stands at the band's left, level with the title.
+    if (!company_.isEmpty())
+        DrawReportText(painter, dotsPerMm, kLeft + 4.5, kTop + 2.5, 80, company_, label,
+                       Qt::AlignLeft);
+    PaintSummary(painter, dotsPerMm);
     const QRectF box(kChartLeft * dotsPerMm, kChartTop * dotsPerMm, kChartWidth * dotsPerMm,
                      kChartHeight * dotsPerMm);
     QRChartGraph->Paint(&painter, box);
@@ -102,8 +159,12 @@ void TFrmDtgAnalyP_A::ShowFile(RecordingShare recording, SeriesShare series) {
 void TFrmDtgAnalyP_A::ReleaseFile() {
     recording_.reset();
     series_.reset();
+    summary_.clear();
     report_.ReleaseSeries();
+    report_.SetSummary({}, {});
 }
+
+void TFrmDtgAnalyP_A::ShowSummary(std::vector<SummaryItem> items) { summary_ = std::move(items); }
 
 QString TFrmDtgAnalyP_A::CarNo() const {
     return recording_ ? QString::fromStdString(recording_->header.carNo) : QString();
@@ -133,6 +194,10 @@ void TFrmDtgAnalyP_A::FormShow() {
 void TFrmDtgAnalyP_A::PrepareReport() {
     report_.Fill(series_ ? series_ : std::make_shared<const ChartSeries>(), CarNo(), min_, max_,
                  state_.HundredthsData, state_.ViewerSettings.RPMVisible);
+    report_.SetSummary(
+        ReportCompanyText(Utf8(state_.ViewerSettings.CompanyName),
+                          recording_ ? recording_->header.businessNo : std::string()),
+        summary_);
 }
 
 QString TFrmDtgAnalyP_A::SuggestedPdfName() const {

@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "common/datetime.hpp"
+#include "driving/daysummary.hpp"
 #include "output/reportoptions.hpp"
 #include "output/reportpage.hpp"
 #include "viewer/chartseries.hpp"
@@ -35,6 +37,11 @@ class TFrmDtgAnalyP_A1 : public QObject, public ReportPage {
               DateTime max, bool hundredths, bool rpmVisible);
     // Lets go of the series of the last Fill.
     void ReleaseSeries();
+    // The company line of the header band and the day summary block under
+    // the chart (the whole file's figures); none when items is empty.
+    void SetSummary(const QString& company, std::vector<SummaryItem> items);
+    QString CompanyText() const { return company_; }
+    const std::vector<SummaryItem>& SummaryBlock() const { return summary_; }
 
     QString TitleName() const { return QLblTitleName; }
     QString CarNoText() const { return QLblCarNo; }
@@ -47,12 +54,19 @@ class TFrmDtgAnalyP_A1 : public QObject, public ReportPage {
 
   private:
     void Rebuild(bool hundredths, bool rpmVisible);
+    void PaintSummary(QPainter& painter, double dotsPerMm) const;
 
     QString QLblTitleName, QLblCarNo, QLblPrintTime;
     std::unique_ptr<QCustomPlot> plot_;
     StackedChart* QRChartGraph = nullptr;
     bool hundredths_ = false;
+    QString company_;
+    std::vector<SummaryItem> summary_;
 };
+
+// The company line of the report: the settings' company name, else the
+// file's business number (the header's own label), else nothing.
+QString ReportCompanyText(const QString& companyName, const std::string& businessNo);
 
 // The options window "챠트 출력". ShowChartReport is what the main window's
 // "Chart" button, its chart popup "챠트 출력(&P)" and the detailed graph's
@@ -66,6 +80,8 @@ class TFrmDtgAnalyP_A : public ReportOptionsWindow {
     // not copied), kept until ReleaseFile, which also clears the page.
     void ShowFile(RecordingShare recording, SeriesShare series);
     void ReleaseFile();
+    // The shown file's day summary, printed under the chart.
+    void ShowSummary(std::vector<SummaryItem> items);
 
     // Remembers the span and shows the window modally until it is closed.
     void ShowChartReport(DateTime min, DateTime max);
@@ -88,6 +104,7 @@ class TFrmDtgAnalyP_A : public ReportOptionsWindow {
     TFrmDtgAnalyP_A1& report_;
     RecordingShare recording_;
     SeriesShare series_;
+    std::vector<SummaryItem> summary_;
     QLabel *LblCarNo, *LblStartTime, *LblEndTime;
     DateTime min_ = 0, max_ = 0;
 };

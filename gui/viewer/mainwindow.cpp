@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/helpwindow.hpp"
@@ -40,6 +41,8 @@
 #include "recordgridmodel.hpp"
 #include "viewer/chartpanel.hpp"
 #include "viewer/chartzoom.hpp"
+#include "viewer/drivingday.hpp"
+#include "viewer/eventspanel.hpp"
 #include "viewer/filelistpanel.hpp"
 #include "viewer/pathopener.hpp"
 #include "viewer/widgets.hpp"
@@ -223,6 +226,14 @@ void TFrmOndavia::BuildBody() {
     });
     // ---- end of map panel ----
 
+    // The day summary and the events list, beside the map.
+    day_ = new DrivingDay(state_, *shown_, this);
+    events_ = new EventsPanel(*day_, *shown_, central_);
+    connect(events_, &EventsPanel::EntryPicked, this, &TFrmOndavia::FocusRecord);
+    connect(events_, &EventsPanel::EventsShown, map_, &MapView::ShowEvents);
+    // The list's events are marked on the chart too.
+    connect(events_, &EventsPanel::EventsShown, chartPanel_, &ChartPanel::SetEventMoments);
+
     fileList_ = new FileListPanel(state_, central_);
     connect(fileList_, &FileListPanel::Listed, this, [this](int count) { FileListListed(count); });
     connect(fileList_, &FileListPanel::OpenRequested, this, &TFrmOndavia::OpenListedFile);
@@ -349,12 +360,16 @@ void TFrmOndavia::PlacePanels() {
     PanelTextData->raise();
     // The enlarged map covers the chart beside the grid; its panel places
     // its own components.
+    // The events panel takes the right of the map's row, up to 60 % of it.
+    const int eventsWidth = std::min(events_->PreferredWidth(body.lowerHeight), leftWidth * 3 / 5);
+    const int mapWidth = leftWidth - eventsWidth;
+    events_->setGeometry(mapWidth, body.lowerTop, eventsWidth, body.lowerHeight);
     if (map_->MapWide()) {
         PanelMap->setGeometry(0, chartTop, leftWidth, body.chartHeight + body.lowerHeight);
         PanelMap->raise();
         PanelTextData->raise();
     } else {
-        PanelMap->setGeometry(0, body.lowerTop, leftWidth, body.lowerHeight);
+        PanelMap->setGeometry(0, body.lowerTop, mapWidth, body.lowerHeight);
     }
     fileList_->setGeometry(leftWidth, body.lowerTop, w - leftWidth, body.lowerHeight);
 
@@ -643,9 +658,16 @@ void TFrmOndavia::ShowOpenedFile(const RecordingShare& recording, const SeriesSh
                      .arg(GroupDigits(static_cast<long long>(recording->rows.size()))));
     ShowEmptyNote();
     map_->SetRecording(recording);
+    // The page's first marker stands on the shown file's current record.
+    map_->SetCurrentRecord(shown_->CurrentRecord());
+    events_->ExportFolder = fileList_->Folder();
+    events_->ExportBaseName = FocusedFileName();
     FillChart(recording, series, span);
     SetGridWidth(!state_.GridNarrow);
     map_->ShowRouteOnMap();
+    // The summary and events, worked out meanwhile, join the file once the
+    // chart's own queued drawing is done: the worker runs beside it.
+    QTimer::singleShot(0, day_, &DrivingDay::Settle);
 }
 
 void TFrmOndavia::FocusRecord(int record) {

@@ -30,6 +30,8 @@ class QToolButton;
 namespace ondavia::gui {
 
 class ChartPanel;
+class DrivingDay;
+class EventsPanel;
 class FileListPanel;
 class MapView;
 class RecordGridModel;
@@ -69,6 +71,10 @@ class TFrmOndavia : public QMainWindow {
     MapView* Map() const { return map_; }
     FileListPanel* FileList() const { return fileList_; }
     ChartPanel* Charts() const { return chartPanel_; }
+    // The shown file's driving figures, and the panel of its summary and
+    // events beside the map.
+    DrivingDay& Day() const { return *day_; }
+    EventsPanel* Events() const { return events_; }
 
     // Slot bodies, public so that tests can drive them as a person would.
     void TBarChartPropertiesChange();
@@ -156,6 +162,8 @@ class TFrmOndavia : public QMainWindow {
     QWidget* PanelMap;
     MapView* map_;
     FileListPanel* fileList_;
+    DrivingDay* day_ = nullptr;
+    EventsPanel* events_ = nullptr;
     QLabel* StatusPanels[6];
     QMenu* PMenuGrid;
     QAction *PmGps, *PmExcel, *PmGridWide;

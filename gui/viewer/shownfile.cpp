@@ -19,6 +19,7 @@ ChartSpan SpanOf(const Recording& recording, const ChartSeries& series, int pivo
 void ShownFile::Open(Recording recording, int pivotYear) {
     Release();
     auto shared = std::make_shared<const Recording>(std::move(recording));
+    emit Loaded(shared);
     series_ = std::make_shared<const ChartSeries>(
         BuildChartSeries(shared->table, shared->hundredths, pivotYear));
     span_ = SpanOf(*shared, *series_, pivotYear);

@@ -44,6 +44,9 @@ class ShownFile : public QObject {
     void SetCurrentRecord(int record);
 
   signals:
+    // A recording is taken, before its chart values are built: work that
+    // needs only its rows can start beside them. Opened follows.
+    void Loaded(const ondavia::gui::RecordingShare& recording);
     void Opened(const ondavia::gui::RecordingShare& recording,
                 const ondavia::gui::SeriesShare& series, ondavia::gui::ChartSpan span);
     void Released();

@@ -164,6 +164,10 @@ MapView::MapView(AppState& state, QWidget* panel)
     p.setColor(QPalette::WindowText, QColor(0, 0, 128));
     LblStartEndRoute->setPalette(p);
     LblStartEndRoute->hide();
+    PanelMapCover = new QWidget(PanelMap);
+    PanelMapCover->setObjectName(QStringLiteral("PanelMapCover"));
+    PanelMapCover->setAutoFillBackground(true);
+    PanelMapCover->hide();
     TimerLoadMap = new QTimer(this);
     TimerLoadMap->setInterval(1000);
 
@@ -180,7 +184,42 @@ MapView::MapView(AppState& state, QWidget* panel)
 MapView::~MapView() { TimerLoadMap->stop(); }
 
 void MapView::SetRecording(std::shared_ptr<const Recording> recording) {
+    if (!recording) {
+        // The file goes: its route, markers and label go with it at once,
+        // not when the next file's page has loaded. A remote page keeps its
+        // one page and is sent the new route instead.
+        eventsText_.clear();
+        if (!Remote() && WebBrowserMap && WebBrowserMap->isVisible()) {
+            PanelMapCover->setGeometry(PanelMap->rect());
+            PanelMapCover->show();
+            PanelMapCover->raise();
+            BtnMapWide->raise();
+        }
+        LblStartEndRoute->hide();
+    }
     recording_ = recording ? std::move(recording) : std::make_shared<const Recording>();
+}
+
+void MapView::ShowEvents(const std::vector<EventEntry>& entries) {
+    if (!Keyless()) return;  // the other pages have no event markers
+    // A check can hit every second of a day: past kMaxEventMarkers the
+    // markers are spread evenly over the entries, so the page stays quick.
+    size_t usable = 0;
+    for (const EventEntry& e : entries)
+        usable += e.positionUsable ? 1 : 0;
+    const size_t step = std::max<size_t>(1, (usable + kMaxEventMarkers - 1) / kMaxEventMarkers);
+    std::string text;
+    size_t n = 0;
+    for (const EventEntry& e : entries) {
+        if (!e.positionUsable || n++ % step != 0) continue;
+        text += EventMarkerLine(e.latitude, e.longitude, EventKindName(e.kind) + " " + e.time);
+        text += '\n';
+    }
+    if (text == eventsText_) return;
+    eventsText_ = std::move(text);
+    // Before the page is drawn the lines wait for it (DrawLocalRoute).
+    if (!state_.MapReady) return;
+    Send(eventsText_.empty() ? ClearEventsCommand() : ShowEventsCommand(eventsText_));
 }
 
 void MapView::SetCurrentRecord(int record) { currentRecord_ = record; }
@@ -198,6 +237,7 @@ bool MapView::eventFilter(QObject* watched, QEvent* event) {
 void MapView::Place() {
     const QRect r = PanelMap->rect();
     LblMapMessage->setGeometry(r);
+    PanelMapCover->setGeometry(r);
     if (WebBrowserMap) WebBrowserMap->setGeometry(r);
     BtnMapWide->setGeometry(r.width() - 80, 4, 76, 24);
     LblStartEndRoute->move(4, 4);
@@ -206,6 +246,7 @@ void MapView::Place() {
 void MapView::ShowMessage(const char* utf8) { LblMapMessage->setText(QString::fromUtf8(utf8)); }
 
 void MapView::EndShow(bool shown) {
+    if (!shown) PanelMapCover->hide();
     if (WebBrowserMap) WebBrowserMap->setVisible(shown);
     LblStartEndRoute->setVisible(shown && !state_.ViewerSettings.NoCarTrack);
     LblMapMessage->setVisible(!shown);
@@ -245,6 +286,7 @@ void MapView::EnsureBrowser() {
         if (loadsInFlight_ > 0) --loadsInFlight_;
         // A navigation replaced by another may end without its own signal.
         if (!WebBrowserMap->page()->isLoading()) loadsInFlight_ = 0;
+        if (loadsInFlight_ == 0) PanelMapCover->hide();
         WebBrowserMapDocumentComplete();
         if (loadsInFlight_ == 0) Flush();
     });
@@ -397,6 +439,8 @@ void MapView::DrawLocalRoute() {
         if (WriteMapPage(path, options, MarkerContent, routePoints)) {
             Navigate(state_.MapPageAddress, true);
             state_.MapReady = true;
+            // The file's event markers, once the new page can take them.
+            if (Keyless() && !eventsText_.empty()) Send(ShowEventsCommand(eventsText_));
         } else {
             shown = false;
             ShowMessage(kMapPageNotWrittenMessage);
@@ -491,6 +535,7 @@ void MapView::ClearView() {
     state_.MapReady = false;
     if (!state_.MapAvailable) return;
     LblStartEndRoute->hide();
+    PanelMapCover->hide();
     if (WebBrowserMap) WebBrowserMap->hide();
     ShowMessage(kNoDataMessage);
     LblMapMessage->show();

@@ -14,6 +14,7 @@
 
 #include "app/appstate.hpp"
 #include "output/mappage.hpp"
+#include "viewer/eventlist.hpp"
 
 class QLabel;
 class QPushButton;
@@ -60,6 +61,9 @@ inline constexpr const char* kMapPageNotWrittenMessage = "지도 페이지를 �
 inline constexpr const char* kLeafletMissingMessage =
     "지도 파일(leaflet.js, leaflet.css)을 찾을 수 없습니다!";
 
+// The most event markers a page is given at once.
+inline constexpr size_t kMaxEventMarkers = 1000;
+
 inline constexpr const char* kMapWideCaption = "지도확대";
 inline constexpr const char* kMapNarrowCaption = "지도축소";
 
@@ -85,6 +89,13 @@ class MapView : public QObject {
     // of its current record (-1 for none), which the marker stands on.
     void SetRecording(std::shared_ptr<const Recording> recording);
     void SetCurrentRecord(int record);
+    // The event markers of the keyless page: one each entry with a usable
+    // position (at most kMaxEventMarkers, spread evenly over the entries),
+    // its balloon naming the kind and the time. Kept for the next
+    // page the file draws; an empty list clears them.
+    void ShowEvents(const std::vector<EventEntry>& entries);
+    // The marker lines last given (UTF-8), empty for none.
+    const std::string& EventsText() const { return eventsText_; }
 
     void ShowRouteOnMap();
     void ShowRouteOnRemoteMap();
@@ -108,6 +119,9 @@ class MapView : public QObject {
     QPushButton* BtnMapWide;
     QLabel* LblStartEndRoute;
     QTimer* TimerLoadMap;
+    // Covers a page drawn for a file that is no longer shown, from the
+    // moment the file goes until the next file's page has loaded.
+    QWidget* PanelMapCover;
 
     // The texts last built for the page (UTF-8).
     std::string RouteLatLngStr;
@@ -164,6 +178,7 @@ class MapView : public QObject {
     int selectMap_ = 0;             // as read at start-up
     int loadsInFlight_ = 0;         // navigations not yet finished
     std::deque<FormCommand> held_;  // commands waiting for a page to finish loading
+    std::string eventsText_;        // the event marker lines of the shown file
 };
 
 }  // namespace ondavia::gui

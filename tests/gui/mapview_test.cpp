@@ -4,6 +4,7 @@
 // receive. Also the route time window and the map size button.
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QJsonArray>
@@ -33,6 +34,7 @@
 #include "data/recording.hpp"
 #include "output/mappage.hpp"
 #include "support/builders.hpp"
+#include "viewer/eventspanel.hpp"
 #include "viewer/mainwindow.hpp"
 #include "views/mapview.hpp"
 #include "views/routetimewindow.hpp"
@@ -1289,6 +1291,107 @@ class MapViewTest : public QObject {
         QVERIFY(!w.Map()->LblStartEndRoute->isVisible());
         QVERIFY(w.Map()->LblMapMessage->isVisible());
         QCOMPARE(w.Map()->LblMapMessage->text(), QStringLiteral("선택한 자료가 없습니다!"));
+    }
+
+    // The events list on the keyless page in the main window: a marker for
+    // each event, named by kind and time; a picked event moves the grid and
+    // the position marker; the class box redraws the markers; the old
+    // file's route is covered the moment another file opens.
+    void mainWindowEventsOnTheKeylessMap() {
+        QTemporaryDir dir;
+        LoopbackServer server;
+        server.tile = TilePng();
+        QDir(dir.path()).mkpath("data");
+        auto write = [&](const QString& name, const std::vector<RecordFields>& rows) {
+            std::string bytes = MakeHeader() + "\r\n";
+            for (const RecordFields& r : rows)
+                bytes += MakeRecord(r) + "\r\n";
+            QFile f(dir.filePath("data/" + name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        };
+        // Taxi (the header's kind 21): one rapid deceleration, into 10:00:04.
+        std::vector<RecordFields> day;
+        const char* speeds[] = {"050", "050", "040", "046", "026", "026"};
+        for (int i = 0; i < 6; ++i) {
+            const std::string time = "10000" + std::to_string(i);
+            const std::string lat = "0375" + std::to_string(i) + "0000";
+            const std::string lon = "1270" + std::to_string(i) + "0000";
+            day.push_back(Row(time.c_str(), lat.c_str(), lon.c_str()));
+            day.back().speed = speeds[i];
+        }
+        write("20261210-12345678-01.TXT", day);
+        write("20261210-12345678-02.TXT", FourRows());
+
+        AppState state;
+        LoadSettings(state, dir.path(), dir.filePath("ONDAVIA.INI"));
+        state.ViewerSettings.DataFilePath = (dir.path() + "/data/").toStdString();
+        state.ViewerSettings.GpsView = true;
+        state.ViewerSettings.SelectMap = kSelectMapKeyless;
+        state.ViewerSettings.MapTileUrl = server.Url("/tiles/{z}/{x}/{y}.png").toStdString();
+        TFrmOndavia w(state);
+        w.Map()->PageFolder = dir.path();
+        w.show();
+        w.Map()->FormShow();
+        w.LayoutMainWindow(QRect(0, 0, 1366, 738));  // opens the first file
+        QVERIFY(w.Map()->WebBrowserMap);
+        auto js = [&](const QString& script) {
+            auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+            w.Map()->WebBrowserMap->page()->runJavaScript(script, 0, [result](const QVariant& v) {
+                *result = {true, v};
+            });
+            WaitFor([result] { return result->first; });
+            return result->second;
+        };
+        auto leaflet = [&] {
+            return QJsonDocument::fromJson(js(kLeafletState).toString().toUtf8()).object();
+        };
+        const QString decel = QStringLiteral("급감속 26-12-10 10:00:04");
+        QVERIFY(WaitFor([&] { return Labels(leaflet()).contains(decel); }));
+        QJsonObject page = leaflet();
+        QCOMPARE(Labels(page), (QStringList{"E", "S", decel}));
+        for (const auto& m : page["markers"].toArray())
+            if (m.toObject()["label"] == decel) {
+                QCOMPARE(m.toObject()["at"].toArray(), Point(37.54, 127.04));
+                QVERIFY(m.toObject()["shown"].toBool());
+            }
+        QCOMPARE(PositionMarker(page)["at"].toArray(), Point(37.5, 127));
+
+        // Judged as a truck: three events, three markers.
+        EventsPanel* events = w.Events();
+        emit events->CBoxVehicleClass->activated(
+            events->CBoxVehicleClass->findText(QStringLiteral("화물")));
+        QVERIFY(WaitFor([&] { return Labels(leaflet()).size() == 5; }));
+        QCOMPARE(Labels(leaflet()),
+                 (QStringList{"E", "S", QStringLiteral("급가속 26-12-10 10:00:03"),
+                              QStringLiteral("급감속 26-12-10 10:00:02"), decel}));
+
+        // Picked: the grid and the position marker go to the event's row.
+        events->PickEntry(1);
+        QCOMPARE(test::Child<QTableView>(w, "GridTextView")->currentIndex().row(), 3);
+        QVERIFY(WaitFor(
+            [&] { return PositionMarker(leaflet())["at"].toArray() == Point(37.53, 127.03); }));
+
+        // Another file: the old route is covered at once, and the new page,
+        // once loaded, has its own route and no events of the old file.
+        QSignalSpy loaded(w.Map()->WebBrowserMap, &QWebEngineView::loadFinished);
+        test::Child<QTableWidget>(w, "GridFileListView")->setCurrentCell(1, 0);
+        w.GridFileListViewDblClick();
+        QWidget* cover = w.Map()->PanelMapCover;
+        QVERIFY(cover->isVisible());
+        QCOMPARE(cover->geometry(), w.Map()->PanelMap->rect());
+        QVERIFY(w.Map()->EventsText().empty());
+        QVERIFY(loaded.wait(kPageTimeoutMs) || !loaded.isEmpty());
+        QVERIFY(WaitFor([&] { return !cover->isVisible(); }));
+        page = leaflet();
+        QCOMPARE(Labels(page), (QStringList{"E", "S"}));
+        QCOMPARE(page["lines"].toArray()[0].toObject()["last"].toArray(), Point(37.54, 127.04));
+        QCOMPARE(page["lines"].toArray()[0].toObject()["points"].toInt(), 3);
+
+        // No file: neither cover nor page.
+        w.ClearView();
+        QVERIFY(!cover->isVisible());
+        QVERIFY(!w.Map()->WebBrowserMap->isVisible());
     }
 };
 

@@ -26,6 +26,7 @@
 
 #include "app/application.hpp"
 #include "app/services.hpp"
+#include "driving/daysummary.hpp"
 #include "output/chartreport.hpp"
 #include "output/printclass.hpp"
 #include "output/screenreport.hpp"
@@ -190,6 +191,8 @@ class ReportTest : public QObject {
     void realQueueAndRememberedPrinter();
     void printJobToTheQueueWritesAPdf();
     void pdfIsProposedInTheListedFolder();
+    void chartPageSummaryBlock_data();
+    void chartPageSummaryBlock();
 };
 
 void ReportTest::chartPageHeaderAndPaper_data() {
@@ -732,3 +735,83 @@ void ReportTest::pdfIsProposedInTheListedFolder() {
 
 QTEST_MAIN(ReportTest)
 #include "report_test.moc"
+
+void ReportTest::chartPageSummaryBlock_data() {
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("businessNo");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("company name") << "온다비아운수"
+                                  << "110-85-12345"
+                                  << "회사명 : 온다비아운수";
+    QTest::newRow("business number") << "  "
+                                     << "110-85-12345"
+                                     << "사업자번호 : 110-85-12345";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "";
+}
+
+// The day summary under the chart, in the paper's lower margin, and the
+// company line at the band's left; the chart keeps its box.
+void ReportTest::chartPageSummaryBlock() {
+    QFETCH(QString, company);
+    QFETCH(QString, businessNo);
+    QFETCH(QString, line);
+    const ChartSeries series = Steady(At(9, 5, 3), 600, false);
+    state.ViewerSettings.CompanyName = company.toStdString();
+    auto recording = std::make_shared<ondavia::Recording>();
+    recording->header.carNo = "서울32바1234";
+    recording->header.businessNo = businessNo.toStdString();
+    TFrmDtgAnalyP_A1 page;
+    TFrmDtgAnalyP_A window(state, page, nullptr);
+    window.ShowFile(recording, std::make_shared<const ChartSeries>(series));
+    window.SetSpan(series.firstTime, series.lastTime);
+    ondavia::DaySummary day;
+    day.distanceKm = 276.46;
+    day.drivingSeconds = 6 * 3600 + 56;
+    day.maxSpeed = 119;
+    day.counts[static_cast<size_t>(ondavia::Behaviour::RapidDecel)] = 6;
+    day.total = 6;
+    window.ShowSummary(ondavia::SummaryItems(day));
+
+    const QString text = PdfText(SavePdf(window, "summary.pdf"));
+    QVERIFY(messages.isEmpty());
+    for (const char* want : {"운행 요약 (파일 전체)", "차종", "택시", "주행거리", "276.5 km",
+                             "운전시간", "6:00:56", "최고속도", "119 km/h", "급감속", "급U턴"})
+        QVERIFY2(text.contains(QString::fromUtf8(want)),
+                 qPrintable(want + QStringLiteral("\n") + text));
+    if (line.isEmpty()) {
+        QVERIFY(!text.contains(QStringLiteral("회사명")));
+        QVERIFY(!text.contains(QStringLiteral("사업자번호")));
+    } else {
+        QVERIFY2(text.contains(line), qPrintable(text));
+    }
+    QCOMPARE(page.CompanyText(), line);
+
+    // Below the chart box (which ends 193.5 mm down) and clear of the
+    // paper's edge; the company level with the title.
+    const QString boxes = Run("pdftotext", {"-bbox", dir.filePath("summary.pdf"), "-"});
+    auto top = [&](const QString& word) {
+        QRegularExpression re(
+            "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
+            "yMax=\"([\\d.]+)\">" +
+            QRegularExpression::escape(word) + "</word>");
+        const auto m = re.match(boxes);
+        return m.hasMatch() ? std::make_pair(m.captured(1).toDouble(), m.captured(2).toDouble())
+                            : std::make_pair(-1.0, -1.0);
+    };
+    constexpr double kPt = 72 / 25.4;
+    for (const char* word : {"주행거리", "급U턴"}) {
+        const auto [yMin, yMax] = top(QString::fromUtf8(word));
+        QVERIFY2(yMin > 193.5 * kPt && yMax < 205 * kPt, word);
+    }
+    if (!line.isEmpty()) {
+        const auto [yMin, yMax] = top(line.section(' ', 0, 0));
+        QVERIFY(yMin > 20 * kPt && yMax < 30 * kPt);
+    }
+
+    // A file let go takes its summary with it.
+    window.ReleaseFile();
+    window.ShowFile(recording, std::make_shared<const ChartSeries>(series));
+    QVERIFY(!PdfText(SavePdf(window, "none.pdf")).contains(QStringLiteral("운행 요약")));
+}

@@ -57,6 +57,10 @@ endforeach()
 
 file(GLOB one_second "${OUTDIR}/samples/20261210-ONT10001-S-01-*.TXT")
 file(GLOB hundredths "${OUTDIR}/samples/20261210-ONT10001-C-02-*.TXT")
+# The day summary under the chart: the whole file as a taxi (the header's
+# kind) with the default thresholds, and the business number for a company.
+expect_text("${OUTDIR}/pdf/20261210-ONT10001-S-01-0630000.pdf" "운행 요약 (파일 전체)"
+            "택시" "276.5 km" "6:00:56" "25건" "9.04건" "사업자번호 : 110-85-12345")
 expect_text("${OUTDIR}/pdf/20261210-ONT10001-S-01-0630000.pdf" "운행기록 분석 (1초)"
             "출력시간 : 2026-12-10 06:30:00 ~ 2026-12-10 16:29:59")
 

@@ -16,6 +16,8 @@
 #include "app/application.hpp"
 #include "common/datetime.hpp"
 #include "data/opendatafile.hpp"
+#include "driving/behaviours.hpp"
+#include "driving/daysummary.hpp"
 #include "output/chartreport.hpp"
 #include "output/reporttext.hpp"
 #include "viewer/chartseries.hpp"
@@ -172,6 +174,13 @@ int main(int argc, char** argv) {
 
     ondavia::gui::TFrmDtgAnalyP_A1 page;
     page.Fill(shared, QString::fromStdString(rec->header.carNo), min, max, rec->hundredths, true);
+    // The day summary of the whole file, judged as the header's class with
+    // the default thresholds; the company is the file's business number.
+    const ondavia::DrivingSettings driving;
+    const ondavia::DrivingReport day = ondavia::FindBehaviours(
+        rec->rows, ondavia::ClassOfRecording(*rec, driving, std::nullopt), driving.thresholds);
+    page.SetSummary(ondavia::gui::ReportCompanyText({}, rec->header.businessNo),
+                    ondavia::SummaryItems(ondavia::SummariseDay(day.figures)));
     if (!ondavia::gui::SaveReportPdf(page, QString::fromLocal8Bit(a->out.c_str())))
         return Fail("PDF 파일을 쓸 수 없습니다: " + a->out);
     return kOk;

@@ -11,12 +11,16 @@
 // (the window at those screen sizes with the recent folders menu and the
 // record grid's popup open), main-cursor-1366x768.png and
 // main-cursor-1920x1080.png (the chart's cursor on a picked record and the
-// behaviour events marked).
+// behaviour events marked), main-events-1366x768.png and
+// main-events-1920x1080.png (the day summary and the events list with an
+// event picked, on the keyless map with its event markers) and
+// chart-report.pdf (the chart report with its summary block).
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -38,10 +42,12 @@
 #include "app/application.hpp"
 #include "common/settings.hpp"
 #include "driving/behaviours.hpp"
+#include "output/chartreport.hpp"
 #include "support/findchild.hpp"
 #include "viewer/chartcursor.hpp"
 #include "viewer/chartpanel.hpp"
 #include "viewer/eventlist.hpp"
+#include "viewer/eventspanel.hpp"
 #include "viewer/mainwindow.hpp"
 #include "views/chartview.hpp"
 #include "views/detailwindow.hpp"
@@ -260,7 +266,6 @@ int main(int argc, char** argv) {
     auto& settings = ondavia.state().ViewerSettings;
     settings.GpsView = true;
     settings.MapScriptUrl = QUrl::fromLocalFile(StandInScript()).toString().toStdString();
-    w->Map()->ShowRouteOnMap();
     bool drawn = false;
     auto wait = [](auto* sender, auto signal, int ms) {
         QEventLoop loop;
@@ -268,6 +273,14 @@ int main(int argc, char** argv) {
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     };
+    // The page follows the probe's answer, which comes later.
+    {
+        QEventLoop loop;
+        QObject::connect(w->Map(), &MapView::RouteShown, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        w->Map()->ShowRouteOnMap();
+        loop.exec();
+    }
     if (w->Map()->WebBrowserMap && w->Map()->WebBrowserMap->isVisible()) {
         QObject::connect(w->Map()->WebBrowserMap, &QWebEngineView::loadFinished,
                          [&drawn](bool loaded) { drawn = loaded; });
@@ -320,5 +333,68 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the keyless map page did not load: %s\n",
                      qPrintable(w->Map()->LblMapMessage->text()));
     ok = Save(w, out + "/main-osm.png") && osm && ok;
+
+    // The day summary and the events list at two screen sizes, on the
+    // keyless map: the list with one check's hits added, and an event
+    // picked, which the grid, the chart and the map's marker follow.
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        if (w->Map()->MapWide()) w->Map()->BtnMapWide->click();
+        w->LayoutMainWindow(QRect(QPoint(0, 0), screen - QSize(0, 30)));
+        OpenPart();
+        QApplication::processEvents();  // the summary and events join the file
+        EventsPanel* events = w->Events();
+        // The first check with a handful of hits joins the behaviours.
+        for (int k = 1; k <= 10; ++k) {
+            const size_t before = events->AllEntries().size();
+            events->SetCheckShown(static_cast<ondavia::SearchKind>(k), true);
+            const size_t hits = events->AllEntries().size() - before;
+            if (hits > 0 && hits <= 200) break;
+            events->SetCheckShown(static_cast<ondavia::SearchKind>(k), false);
+        }
+        if (w->Map()->WebBrowserMap && w->Map()->WebBrowserMap->isVisible())
+            wait(w->Map()->WebBrowserMap, &QWebEngineView::loadFinished, 30000);
+        // The first hard braking of the shift, else the middle entry.
+        const auto& entries = events->ShownEntries();
+        int pick = static_cast<int>(entries.size()) / 2;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!entries[i].kind.check &&
+                entries[i].kind.index == static_cast<int>(ondavia::Behaviour::RapidDecel)) {
+                pick = static_cast<int>(i);
+                break;
+            }
+        events->PickEntry(pick);
+        events->GridEventList->scrollTo(events->GridEventList->currentIndex());
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 2500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        // The headless engine keeps its last frame at the size it had before
+        // the window was laid out anew: shown again, it draws at its own.
+        if (QWebEngineView* view = w->Map()->WebBrowserMap; view && view->isVisible()) {
+            view->hide();
+            view->show();
+            settle.restart();
+            while (settle.elapsed() < 1500)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        ok = Save(w, out + QStringLiteral("/main-events-%1x%2.png")
+                               .arg(screen.width())
+                               .arg(screen.height())) &&
+             ok;
+    }
+
+    // The chart report of the whole file as a PDF, with the summary block;
+    // the script turns its page into a picture.
+    {
+        TFrmDtgAnalyP_A* report = ondavia.ChartReport();
+        const QString pdf = out + QStringLiteral("/chart-report.pdf");
+        report->ChoosePdfFile = [pdf](QWidget*, const QString&) { return pdf; };
+        const ondavia::gui::ChartSpan span = w->Shown().Span();
+        report->SetSpan(span.start, span.end);
+        ondavia::test::Child<QPushButton>(*report, "BBtnPdf")->click();
+        const bool written = QFileInfo::exists(pdf);
+        std::printf("%s %s\n", written ? "wrote" : "could not write", qPrintable(pdf));
+        ok = written && ok;
+    }
     return ok ? 0 : 1;
 }
