@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "data/recording.hpp"
-#include "driving/behaviours.hpp"
-#include "support/synthetic.hpp"
+#include "core/data/recording.hpp"
+#include "core/driving/behaviours.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <memory>
 
-#include "support/synthetic.hpp"
-#include "viewer/chartzoom.hpp"
-#include "views/chartview.hpp"
+#include "core/viewer/chartzoom.hpp"
+#include "gui/views/chartview.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace {
 

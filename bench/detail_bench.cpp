@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "app/appstate.hpp"
-#include "support/synthetic.hpp"
-#include "views/chartview.hpp"
-#include "views/detailwindow.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/views/chartview.hpp"
+#include "gui/views/detailwindow.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace {
 

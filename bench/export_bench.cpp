@@ -10,11 +10,11 @@
 #include <map>
 #include <string>
 
-#include "data/recording.hpp"
-#include "output/gpxtrack.hpp"
-#include "output/nmealog.hpp"
-#include "output/xlsxexport.hpp"
-#include "support/synthetic.hpp"
+#include "core/data/recording.hpp"
+#include "core/output/gpxtrack.hpp"
+#include "core/output/nmealog.hpp"
+#include "core/output/xlsxexport.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "common/fileio.hpp"
-#include "data/filelist.hpp"
-#include "search/foldercheck.hpp"
-#include "support/synthetic.hpp"
+#include "core/common/fileio.hpp"
+#include "core/data/filelist.hpp"
+#include "core/search/foldercheck.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace {
 

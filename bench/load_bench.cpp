@@ -13,9 +13,9 @@
 #include <fstream>
 #include <string>
 
-#include "data/filelist.hpp"
-#include "data/recording.hpp"
-#include "support/synthetic.hpp"
+#include "core/data/filelist.hpp"
+#include "core/data/recording.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace {
 

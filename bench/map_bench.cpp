@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "data/recording.hpp"
-#include "output/mappage.hpp"
-#include "support/synthetic.hpp"
+#include "core/data/recording.hpp"
+#include "core/output/mappage.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/application.hpp"
-#include "common/datetime.hpp"
-#include "data/recording.hpp"
-#include "output/chartreport.hpp"
-#include "support/synthetic.hpp"
-#include "viewer/chartseries.hpp"
+#include "core/common/datetime.hpp"
+#include "core/data/recording.hpp"
+#include "core/viewer/chartseries.hpp"
+#include "gui/app/application.hpp"
+#include "gui/output/chartreport.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "data/recording.hpp"
-#include "search/recordsearch.hpp"
-#include "support/synthetic.hpp"
+#include "core/data/recording.hpp"
+#include "core/search/recordsearch.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace {
 

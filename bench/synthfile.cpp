@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/fileio.hpp"
-#include "support/synthetic.hpp"
+#include "core/common/fileio.hpp"
+#include "tests/support/synthetic.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {

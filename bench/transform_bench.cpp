@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "search/transform.hpp"
-#include "support/synthetic.hpp"
+#include "core/search/transform.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace {
 

@@ -20,15 +20,15 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "app/application.hpp"
-#include "app/appstate.hpp"
-#include "support/findchild.hpp"
-#include "support/synthetic.hpp"
-#include "viewer/drivingday.hpp"
-#include "viewer/eventspanel.hpp"
-#include "viewer/mainwindow.hpp"
-#include "views/chartview.hpp"
-#include "views/mapview.hpp"
+#include "gui/app/application.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/viewer/drivingday.hpp"
+#include "gui/viewer/eventspanel.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "gui/views/chartview.hpp"
+#include "gui/views/mapview.hpp"
+#include "tests/support/findchild.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace {
 

@@ -3,22 +3,22 @@
 // ondavia-cli behaviours DIR --all [--date YYYYMMDD] [--by file|driver|vehicle]
 //                        [--xlsx OUT.xlsx] [--class taxi|bus|truck] [--limit KMH]
 // The figures of every listed file, or their sums per driver or car, as CSV.
-#include "behaviours_command.hpp"
+#include "cli/behaviours_command.hpp"
 
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 
-#include "command_table.hpp"
-#include "commands.hpp"
-#include "common/datetime.hpp"
-#include "common/inifile.hpp"
-#include "common/settings.hpp"
-#include "common/text.hpp"
-#include "driving/behaviours.hpp"
-#include "driving/folderbehaviours.hpp"
-#include "output/foldertables.hpp"
-#include "output/xlsxexport.hpp"
+#include "cli/command_table.hpp"
+#include "cli/commands.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/inifile.hpp"
+#include "core/common/settings.hpp"
+#include "core/common/text.hpp"
+#include "core/driving/behaviours.hpp"
+#include "core/driving/folderbehaviours.hpp"
+#include "core/output/foldertables.hpp"
+#include "core/output/xlsxexport.hpp"
 
 namespace ondavia::cli {
 

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <optional>
 
-#include "command_table.hpp"
-#include "commands.hpp"
-#include "common/datetime.hpp"
-#include "common/text.hpp"
-#include "output/foldertables.hpp"
-#include "output/xlsxexport.hpp"
-#include "search/foldercheck.hpp"
-#include "search/recordsearch.hpp"
+#include "cli/command_table.hpp"
+#include "cli/commands.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/text.hpp"
+#include "core/output/foldertables.hpp"
+#include "core/output/xlsxexport.hpp"
+#include "core/search/foldercheck.hpp"
+#include "core/search/recordsearch.hpp"
 
 namespace ondavia::cli {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/filelist.hpp"
-#include "data/recording.hpp"
+#include "core/data/filelist.hpp"
+#include "core/data/recording.hpp"
 
 namespace ondavia::cli {
 

@@ -1,5 +1,5 @@
-#include "commands.hpp"
-#include "command_table.hpp"
+#include "cli/commands.hpp"
+#include "cli/command_table.hpp"
 
 #include <cerrno>
 #include <cmath>
@@ -8,14 +8,14 @@
 #include <optional>
 #include <system_error>
 
-#include "common/cp949.hpp"
-#include "common/datetime.hpp"
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "data/filelist.hpp"
-#include "data/gridformat.hpp"
-#include "data/opendatafile.hpp"
-#include "data/recording.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/data/filelist.hpp"
+#include "core/data/gridformat.hpp"
+#include "core/data/opendatafile.hpp"
+#include "core/data/recording.hpp"
 
 namespace ondavia::cli {
 

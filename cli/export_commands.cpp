@@ -4,14 +4,14 @@
 // ondavia-cli gpx FILE -o OUT.gpx: the positions as a GPX 1.1 track.
 #include <filesystem>
 
-#include "command_table.hpp"
-#include "commands.hpp"
-#include "common/datetime.hpp"
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "output/gpxtrack.hpp"
-#include "output/nmealog.hpp"
-#include "output/xlsxexport.hpp"
+#include "cli/command_table.hpp"
+#include "cli/commands.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/output/gpxtrack.hpp"
+#include "core/output/nmealog.hpp"
+#include "core/output/xlsxexport.hpp"
 
 namespace ondavia::cli {
 namespace {

@@ -5,14 +5,14 @@
 // --replace is given.
 #include <filesystem>
 
-#include "command_table.hpp"
-#include "commands.hpp"
-#include "common/cp949.hpp"
-#include "common/datetime.hpp"
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "data/filelist.hpp"
-#include "search/transform.hpp"
+#include "cli/command_table.hpp"
+#include "cli/commands.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/data/filelist.hpp"
+#include "core/search/transform.hpp"
 
 namespace ondavia::cli {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "commands.hpp"
-#include "common/fileio.hpp"
+#include "cli/commands.hpp"
+#include "core/common/fileio.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // so that it works wherever it is opened from.
 #include <filesystem>
 
-#include "command_table.hpp"
-#include "commands.hpp"
-#include "output/mappage.hpp"
+#include "cli/command_table.hpp"
+#include "cli/commands.hpp"
+#include "core/output/mappage.hpp"
 
 namespace ondavia::cli {
 namespace {

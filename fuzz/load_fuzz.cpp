@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/datetime.hpp"
-#include "common/inifile.hpp"
-#include "common/settings.hpp"
-#include "data/layout.hpp"
-#include "data/recording.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/inifile.hpp"
+#include "core/common/settings.hpp"
+#include "core/data/layout.hpp"
+#include "core/data/recording.hpp"
 
 using namespace ondavia;
 

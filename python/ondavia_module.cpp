@@ -22,20 +22,20 @@
 #include <utility>
 #include <vector>
 
-#include "common/cp949.hpp"
-#include "common/datetime.hpp"
-#include "common/fileio.hpp"
-#include "common/inifile.hpp"
-#include "common/text.hpp"
-#include "data/filelist.hpp"
-#include "data/gridformat.hpp"
-#include "data/layout.hpp"
-#include "data/opendatafile.hpp"
-#include "driving/behaviours.hpp"
-#include "driving/folderbehaviours.hpp"
-#include "output/foldertables.hpp"
-#include "search/foldercheck.hpp"
-#include "search/recordsearch.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/inifile.hpp"
+#include "core/common/text.hpp"
+#include "core/data/filelist.hpp"
+#include "core/data/gridformat.hpp"
+#include "core/data/layout.hpp"
+#include "core/data/opendatafile.hpp"
+#include "core/driving/behaviours.hpp"
+#include "core/driving/folderbehaviours.hpp"
+#include "core/output/foldertables.hpp"
+#include "core/search/foldercheck.hpp"
+#include "core/search/recordsearch.hpp"
 
 namespace py = pybind11;
 using namespace pybind11::literals;

@@ -1,6 +1,6 @@
-#include "cp949.hpp"
+#include "core/common/cp949.hpp"
 
-#include "cp949_platform.hpp"
+#include "core/common/cp949_platform.hpp"
 
 namespace ondavia {
 

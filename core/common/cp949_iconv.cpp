@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "cp949_platform.hpp"
+#include "core/common/cp949_platform.hpp"
 
 namespace ondavia::detail {
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "cp949_platform.hpp"
+#include "core/common/cp949_platform.hpp"
 
 namespace ondavia::detail {
 

@@ -1,4 +1,4 @@
-#include "datetime.hpp"
+#include "core/common/datetime.hpp"
 
 #include <chrono>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The parts of file reading and writing that are the same on every system.
-#include "fileio.hpp"
+#include "core/common/fileio.hpp"
 
 #include <cerrno>
 #include <system_error>
 
-#include "fileio_internal.hpp"
+#include "core/common/fileio_internal.hpp"
 
 namespace ondavia {
 

@@ -1,5 +1,5 @@
 // File reading and writing on POSIX systems.
-#include "fileio.hpp"
+#include "core/common/fileio.hpp"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "fileio_internal.hpp"
+#include "core/common/fileio_internal.hpp"
 
 namespace ondavia {
 

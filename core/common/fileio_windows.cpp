@@ -2,7 +2,7 @@
 // runtime's descriptors in binary mode, and an atomic replace by
 // MoveFileExW. Error numbers are errno values, as on POSIX systems, so the
 // messages the program shows are the same.
-#include "fileio.hpp"
+#include "core/common/fileio.hpp"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -22,7 +22,7 @@
 #include <random>
 #include <string>
 
-#include "fileio_internal.hpp"
+#include "core/common/fileio_internal.hpp"
 
 namespace ondavia {
 

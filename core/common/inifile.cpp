@@ -1,9 +1,9 @@
-#include "inifile.hpp"
+#include "core/common/inifile.hpp"
 
 #include <vector>
 
-#include "fileio.hpp"
-#include "text.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
 
 namespace ondavia {
 

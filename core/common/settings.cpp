@@ -1,10 +1,10 @@
-#include "settings.hpp"
+#include "core/common/settings.hpp"
 
 #include <algorithm>
 
-#include "cp949.hpp"
-#include "fileio.hpp"
-#include "inifile.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/inifile.hpp"
 
 namespace ondavia {
 

@@ -1,4 +1,4 @@
-#include "text.hpp"
+#include "core/common/text.hpp"
 
 #include <charconv>
 #include <cstdio>

@@ -1,13 +1,13 @@
-#include "filelist.hpp"
+#include "core/data/filelist.hpp"
 
 #include <algorithm>
 
-#include "common/cp949.hpp"
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "filename.hpp"
-#include "layout.hpp"
-#include "opendatafile.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/data/filename.hpp"
+#include "core/data/layout.hpp"
+#include "core/data/opendatafile.hpp"
 
 namespace ondavia {
 

@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "filename.hpp"
-#include "layout.hpp"
+#include "core/data/filename.hpp"
+#include "core/data/layout.hpp"
 
 namespace ondavia {
 

@@ -1,9 +1,9 @@
-#include "filename.hpp"
+#include "core/data/filename.hpp"
 
 #include <cctype>
 
-#include "common/datetime.hpp"
-#include "common/text.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/text.hpp"
 
 namespace ondavia {
 

@@ -1,11 +1,11 @@
-#include "gridformat.hpp"
+#include "core/data/gridformat.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
 
-#include "common/text.hpp"
+#include "core/common/text.hpp"
 
 namespace ondavia {
 

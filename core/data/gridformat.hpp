@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "data/record.hpp"
+#include "core/data/record.hpp"
 
 namespace ondavia {
 

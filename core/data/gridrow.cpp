@@ -1,11 +1,11 @@
-#include "gridrow.hpp"
+#include "core/data/gridrow.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-#include "common/text.hpp"
+#include "core/common/text.hpp"
 
 namespace ondavia {
 

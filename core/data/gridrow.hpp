@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout.hpp"
+#include "core/data/layout.hpp"
 
 namespace ondavia {
 

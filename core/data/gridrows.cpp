@@ -1,10 +1,10 @@
-#include "gridrows.hpp"
+#include "core/data/gridrows.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "common/fileio.hpp"
+#include "core/common/fileio.hpp"
 
 namespace ondavia {
 

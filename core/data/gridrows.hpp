@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gridrow.hpp"
+#include "core/data/gridrow.hpp"
 
 namespace ondavia {
 

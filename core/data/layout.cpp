@@ -1,7 +1,7 @@
-#include "layout.hpp"
+#include "core/data/layout.hpp"
 
-#include "common/fileio.hpp"
-#include "filename.hpp"
+#include "core/common/fileio.hpp"
+#include "core/data/filename.hpp"
 
 namespace ondavia {
 

@@ -1,4 +1,4 @@
-#include "lockedform.hpp"
+#include "core/data/lockedform.hpp"
 
 namespace ondavia {
 

@@ -1,14 +1,14 @@
-#include "opendatafile.hpp"
+#include "core/data/opendatafile.hpp"
 
 #include <algorithm>
 #include <new>
 #include <system_error>
 
-#include "common/cp949.hpp"
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "filelist.hpp"
-#include "layout.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/data/filelist.hpp"
+#include "core/data/layout.hpp"
 
 namespace ondavia {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "recording.hpp"
+#include "core/data/recording.hpp"
 
 namespace ondavia {
 

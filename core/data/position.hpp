@@ -2,7 +2,7 @@
 // exports, the checks and the behaviours share.
 #pragma once
 
-#include "record.hpp"
+#include "core/data/record.hpp"
 
 namespace ondavia {
 

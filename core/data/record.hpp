@@ -2,6 +2,6 @@
 // the record table.
 #pragma once
 
-#include "gridrow.hpp"
-#include "gridrows.hpp"
-#include "recordtable.hpp"
+#include "core/data/gridrow.hpp"
+#include "core/data/gridrows.hpp"
+#include "core/data/recordtable.hpp"

@@ -1,15 +1,15 @@
-#include "recording.hpp"
+#include "core/data/recording.hpp"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 #include <stdexcept>
 
-#include "common/cp949.hpp"
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "filename.hpp"
-#include "lockedform.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/data/filename.hpp"
+#include "core/data/lockedform.hpp"
 
 namespace ondavia {
 

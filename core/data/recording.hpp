@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/fileio.hpp"
-#include "layout.hpp"
-#include "record.hpp"
+#include "core/common/fileio.hpp"
+#include "core/data/layout.hpp"
+#include "core/data/record.hpp"
 
 namespace ondavia {
 

@@ -1,10 +1,10 @@
-#include "recordtable.hpp"
+#include "core/data/recordtable.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "common/fileio.hpp"
+#include "core/common/fileio.hpp"
 
 namespace ondavia {
 

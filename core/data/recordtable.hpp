@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/datetime.hpp"
-#include "gridrow.hpp"
-#include "gridrows.hpp"
+#include "core/common/datetime.hpp"
+#include "core/data/gridrow.hpp"
+#include "core/data/gridrows.hpp"
 
 namespace ondavia {
 

@@ -1,13 +1,13 @@
-#include "behaviours.hpp"
+#include "core/driving/behaviours.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "common/cp949.hpp"
-#include "common/datetime.hpp"
-#include "common/text.hpp"
-#include "data/position.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/text.hpp"
+#include "core/data/position.hpp"
 
 namespace ondavia {
 

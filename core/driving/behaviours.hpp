@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/inifile.hpp"
-#include "data/record.hpp"
-#include "data/recording.hpp"
+#include "core/common/inifile.hpp"
+#include "core/data/record.hpp"
+#include "core/data/recording.hpp"
 
 namespace ondavia {
 

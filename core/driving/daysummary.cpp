@@ -1,4 +1,4 @@
-#include "daysummary.hpp"
+#include "core/driving/daysummary.hpp"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driving/behaviours.hpp"
+#include "core/driving/behaviours.hpp"
 
 namespace ondavia {
 

@@ -1,4 +1,4 @@
-#include "folderbehaviours.hpp"
+#include "core/driving/folderbehaviours.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,8 @@
 #include <system_error>
 #include <thread>
 
-#include "common/text.hpp"
-#include "data/opendatafile.hpp"
+#include "core/common/text.hpp"
+#include "core/data/opendatafile.hpp"
 
 namespace ondavia {
 

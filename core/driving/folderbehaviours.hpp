@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "data/filelist.hpp"
-#include "data/recording.hpp"
-#include "driving/behaviours.hpp"
+#include "core/data/filelist.hpp"
+#include "core/data/recording.hpp"
+#include "core/driving/behaviours.hpp"
 
 namespace ondavia {
 

@@ -1,11 +1,11 @@
-#include "foldertables.hpp"
+#include "core/output/foldertables.hpp"
 
 #include <charconv>
 #include <exception>
 #include <new>
 
-#include "common/text.hpp"
-#include "data/opendatafile.hpp"
+#include "core/common/text.hpp"
+#include "core/data/opendatafile.hpp"
 
 namespace ondavia {
 

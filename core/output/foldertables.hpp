@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "data/filelist.hpp"
-#include "driving/folderbehaviours.hpp"
-#include "output/xlsxexport.hpp"
-#include "search/foldercheck.hpp"
+#include "core/data/filelist.hpp"
+#include "core/driving/folderbehaviours.hpp"
+#include "core/output/xlsxexport.hpp"
+#include "core/search/foldercheck.hpp"
 
 namespace ondavia {
 

@@ -1,6 +1,6 @@
-#include "formcommands.hpp"
+#include "core/output/formcommands.hpp"
 
-#include "mappage.hpp"
+#include "core/output/mappage.hpp"
 
 namespace ondavia {
 

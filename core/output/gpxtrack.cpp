@@ -1,11 +1,11 @@
-#include "gpxtrack.hpp"
+#include "core/output/gpxtrack.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "common/datetime.hpp"
-#include "mappage.hpp"
+#include "core/common/datetime.hpp"
+#include "core/output/mappage.hpp"
 
 namespace ondavia {
 

@@ -1,4 +1,4 @@
-#include "mappage.hpp"
+#include "core/output/mappage.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <functional>
 
-#include "common/cp949.hpp"
-#include "common/fileio.hpp"
-#include "common/settings.hpp"
-#include "output/pages/forms.hpp"
-#include "output/pages/keyless_page.hpp"
-#include "output/pages/script_page.hpp"
-#include "pagetemplate.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/settings.hpp"
+#include "core/output/pages/forms.hpp"
+#include "core/output/pages/keyless_page.hpp"
+#include "core/output/pages/script_page.hpp"
+#include "core/output/pagetemplate.hpp"
 
 namespace ondavia {
 

@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "common/fileio.hpp"
-#include "common/settings.hpp"
-#include "data/position.hpp"
-#include "data/record.hpp"
-#include "formcommands.hpp"
-#include "routetime.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/settings.hpp"
+#include "core/data/position.hpp"
+#include "core/data/record.hpp"
+#include "core/output/formcommands.hpp"
+#include "core/output/routetime.hpp"
 
 namespace ondavia {
 

@@ -1,13 +1,13 @@
-#include "nmealog.hpp"
+#include "core/output/nmealog.hpp"
 
 #include <cmath>
 #include <cstdio>
 
-#include "common/cp949.hpp"
-#include "common/datetime.hpp"
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "mappage.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/output/mappage.hpp"
 
 namespace ondavia {
 

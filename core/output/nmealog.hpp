@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/record.hpp"
-#include "exportprogress.hpp"
+#include "core/data/record.hpp"
+#include "core/output/exportprogress.hpp"
 
 namespace ondavia {
 

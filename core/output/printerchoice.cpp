@@ -1,6 +1,6 @@
-#include "printerchoice.hpp"
+#include "core/output/printerchoice.hpp"
 
-#include "common/text.hpp"
+#include "core/common/text.hpp"
 
 namespace ondavia {
 

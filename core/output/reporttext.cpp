@@ -1,4 +1,4 @@
-#include "reporttext.hpp"
+#include "core/output/reporttext.hpp"
 
 #include <cmath>
 

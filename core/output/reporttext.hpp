@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/datetime.hpp"
+#include "core/common/datetime.hpp"
 
 namespace ondavia {
 

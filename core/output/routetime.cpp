@@ -1,9 +1,9 @@
-#include "routetime.hpp"
+#include "core/output/routetime.hpp"
 
 #include <algorithm>
 
-#include "data/position.hpp"
-#include "mappage.hpp"
+#include "core/data/position.hpp"
+#include "core/output/mappage.hpp"
 
 namespace ondavia {
 

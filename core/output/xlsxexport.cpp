@@ -1,4 +1,4 @@
-#include "xlsxexport.hpp"
+#include "core/output/xlsxexport.hpp"
 
 #include <xlsxwriter.h>
 
@@ -7,10 +7,10 @@
 #include <functional>
 #include <optional>
 
-#include "common/cp949.hpp"
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "data/gridformat.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/data/gridformat.hpp"
 
 namespace ondavia {
 

@@ -1,4 +1,4 @@
-#include "foldercheck.hpp"
+#include "core/search/foldercheck.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "data/opendatafile.hpp"
+#include "core/data/opendatafile.hpp"
 
 namespace ondavia {
 

@@ -1,11 +1,11 @@
-#include "recordsearch.hpp"
+#include "core/search/recordsearch.hpp"
 
 #include <cmath>
 #include <cstdio>
 
-#include "common/cp949.hpp"
-#include "common/text.hpp"
-#include "data/position.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/text.hpp"
+#include "core/data/position.hpp"
 
 namespace ondavia {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/datetime.hpp"
-#include "data/record.hpp"
+#include "core/common/datetime.hpp"
+#include "core/data/record.hpp"
 
 namespace ondavia {
 

@@ -1,17 +1,17 @@
-#include "transform.hpp"
+#include "core/search/transform.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <optional>
 
-#include "common/cp949.hpp"
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "data/filelist.hpp"
-#include "data/filename.hpp"
-#include "data/layout.hpp"
-#include "data/lockedform.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/data/filelist.hpp"
+#include "core/data/filename.hpp"
+#include "core/data/layout.hpp"
+#include "core/data/lockedform.hpp"
 
 namespace ondavia {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "data/layout.hpp"
+#include "core/data/layout.hpp"
 
 namespace ondavia {
 

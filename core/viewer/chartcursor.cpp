@@ -1,9 +1,9 @@
-#include "viewer/chartcursor.hpp"
+#include "core/viewer/chartcursor.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "viewer/chartzoom.hpp"
+#include "core/viewer/chartzoom.hpp"
 
 namespace ondavia {
 

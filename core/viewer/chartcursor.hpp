@@ -11,8 +11,8 @@
 
 #include <optional>
 
-#include "common/datetime.hpp"
-#include "data/gridrows.hpp"
+#include "core/common/datetime.hpp"
+#include "core/data/gridrows.hpp"
 
 namespace ondavia {
 

@@ -1,4 +1,4 @@
-#include "viewer/chartseries.hpp"
+#include "core/viewer/chartseries.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <numeric>
 #include <optional>
 
-#include "viewer/chartzoom.hpp"
+#include "core/viewer/chartzoom.hpp"
 
 namespace ondavia {
 

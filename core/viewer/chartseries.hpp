@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/datetime.hpp"
-#include "data/record.hpp"
+#include "core/common/datetime.hpp"
+#include "core/data/record.hpp"
 
 namespace ondavia {
 

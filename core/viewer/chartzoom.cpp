@@ -1,4 +1,4 @@
-#include "viewer/chartzoom.hpp"
+#include "core/viewer/chartzoom.hpp"
 
 #include <algorithm>
 #include <charconv>

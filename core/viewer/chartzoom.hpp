@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "common/datetime.hpp"
-#include "data/record.hpp"
+#include "core/common/datetime.hpp"
+#include "core/data/record.hpp"
 
 namespace ondavia {
 

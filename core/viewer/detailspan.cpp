@@ -1,4 +1,4 @@
-#include "viewer/detailspan.hpp"
+#include "core/viewer/detailspan.hpp"
 
 #include <algorithm>
 

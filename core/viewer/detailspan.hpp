@@ -6,8 +6,8 @@
 // (`hundredths`); start and end are the file's first and last times.
 #pragma once
 
-#include "common/datetime.hpp"
-#include "viewer/chartzoom.hpp"
+#include "core/common/datetime.hpp"
+#include "core/viewer/chartzoom.hpp"
 
 namespace ondavia {
 

@@ -1,10 +1,10 @@
-#include "eventlist.hpp"
+#include "core/viewer/eventlist.hpp"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "common/cp949.hpp"
-#include "data/position.hpp"
+#include "core/common/cp949.hpp"
+#include "core/data/position.hpp"
 
 namespace ondavia {
 

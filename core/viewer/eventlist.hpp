@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "data/record.hpp"
-#include "driving/behaviours.hpp"
-#include "search/recordsearch.hpp"
+#include "core/data/record.hpp"
+#include "core/driving/behaviours.hpp"
+#include "core/search/recordsearch.hpp"
 
 namespace ondavia {
 

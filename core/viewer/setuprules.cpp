@@ -1,4 +1,4 @@
-#include "setuprules.hpp"
+#include "core/viewer/setuprules.hpp"
 
 namespace ondavia {
 

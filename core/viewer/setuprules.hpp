@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "common/settings.hpp"
+#include "core/common/settings.hpp"
 
 namespace ondavia {
 

@@ -1,4 +1,4 @@
-#include "windowlayout.hpp"
+#include "core/viewer/windowlayout.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Start-up sizing of the main window from the desktop's work area.
 #pragma once
 
-#include "data/layout.hpp"
+#include "core/data/layout.hpp"
 
 namespace ondavia {
 

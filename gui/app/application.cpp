@@ -1,4 +1,4 @@
-#include "application.hpp"
+#include "gui/app/application.hpp"
 
 #include <QApplication>
 #include <QFont>
@@ -7,17 +7,17 @@
 #include <QToolButton>
 #include <QTranslator>
 
-#include "output/chartreport.hpp"
-#include "output/printclass.hpp"
-#include "output/screenreport.hpp"
-#include "search/recordsearchwindow.hpp"
-#include "setupwindow.hpp"
-#include "viewer/chartpanel.hpp"
-#include "viewer/drivingday.hpp"
-#include "viewer/mainwindow.hpp"
-#include "views/chartview.hpp"
-#include "views/detailwindow.hpp"
-#include "views/mapview.hpp"
+#include "gui/app/setupwindow.hpp"
+#include "gui/output/chartreport.hpp"
+#include "gui/output/printclass.hpp"
+#include "gui/output/screenreport.hpp"
+#include "gui/search/recordsearchwindow.hpp"
+#include "gui/viewer/chartpanel.hpp"
+#include "gui/viewer/drivingday.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "gui/views/chartview.hpp"
+#include "gui/views/detailwindow.hpp"
+#include "gui/views/mapview.hpp"
 
 namespace ondavia::gui {
 

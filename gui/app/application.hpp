@@ -8,7 +8,7 @@
 
 class QApplication;
 
-#include "appstate.hpp"
+#include "gui/app/appstate.hpp"
 
 namespace ondavia::gui {
 

@@ -1,8 +1,8 @@
-#include "appstate.hpp"
+#include "gui/app/appstate.hpp"
 
 #include <QDir>
 
-#include "services.hpp"
+#include "gui/app/services.hpp"
 
 namespace ondavia::gui {
 

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-#include "common/datetime.hpp"
-#include "common/settings.hpp"
-#include "data/layout.hpp"
-#include "data/record.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/settings.hpp"
+#include "core/data/layout.hpp"
+#include "core/data/record.hpp"
 
 namespace ondavia::gui {
 

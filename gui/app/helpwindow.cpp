@@ -1,4 +1,4 @@
-#include "helpwindow.hpp"
+#include "gui/app/helpwindow.hpp"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -12,8 +12,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "common/fileio.hpp"
-#include "services.hpp"
+#include "core/common/fileio.hpp"
+#include "gui/app/services.hpp"
 
 #ifndef ONDAVIA_VERSION
 #define ONDAVIA_VERSION "0.0.0"

@@ -1,4 +1,4 @@
-#include "app/icons.hpp"
+#include "gui/app/icons.hpp"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "longwork.hpp"
+#include "gui/app/longwork.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -7,7 +7,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include "services.hpp"
+#include "gui/app/services.hpp"
 
 namespace ondavia::gui {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "output/exportprogress.hpp"
+#include "core/output/exportprogress.hpp"
 
 class QAction;
 class QProgressDialog;

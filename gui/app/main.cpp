@@ -4,11 +4,11 @@
 #include <QStandardPaths>
 #include <cstdio>
 
-#include "app/application.hpp"
-#include "app/singleinstance.hpp"
-#include "viewer/mainwindow.hpp"
-#include "viewer/pathopener.hpp"
-#include "views/mapview.hpp"
+#include "gui/app/application.hpp"
+#include "gui/app/singleinstance.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "gui/viewer/pathopener.hpp"
+#include "gui/views/mapview.hpp"
 
 // ondavia [FILE | FOLDER]: opens the data file or folder given, in this
 // window or in the one already running.

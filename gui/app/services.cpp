@@ -1,4 +1,4 @@
-#include "services.hpp"
+#include "gui/app/services.hpp"
 
 #include <QApplication>
 #include <QCursor>

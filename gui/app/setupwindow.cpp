@@ -1,4 +1,4 @@
-#include "setupwindow.hpp"
+#include "gui/app/setupwindow.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,8 +11,8 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "services.hpp"
-#include "viewer/setuprules.hpp"
+#include "core/viewer/setuprules.hpp"
+#include "gui/app/services.hpp"
 
 namespace ondavia::gui {
 

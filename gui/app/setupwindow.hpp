@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "appstate.hpp"
+#include "gui/app/appstate.hpp"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "singleinstance.hpp"
+#include "gui/app/singleinstance.hpp"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "output/chartreport.hpp"
+#include "gui/output/chartreport.hpp"
 
 #include <qcustomplot.h>
 #include <QDir>
@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-#include "output/reporttext.hpp"
-#include "views/chartdescription.hpp"
-#include "views/stackedchart.hpp"
+#include "core/output/reporttext.hpp"
+#include "gui/views/chartdescription.hpp"
+#include "gui/views/stackedchart.hpp"
 
 namespace ondavia::gui {
 

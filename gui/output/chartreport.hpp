@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "common/datetime.hpp"
-#include "driving/daysummary.hpp"
-#include "output/reportoptions.hpp"
-#include "output/reportpage.hpp"
-#include "viewer/chartseries.hpp"
-#include "viewer/shownfile.hpp"
+#include "core/common/datetime.hpp"
+#include "core/driving/daysummary.hpp"
+#include "core/viewer/chartseries.hpp"
+#include "gui/output/reportoptions.hpp"
+#include "gui/output/reportpage.hpp"
+#include "gui/viewer/shownfile.hpp"
 
 class QCustomPlot;
 class QLabel;

@@ -1,18 +1,18 @@
-#include "exportcommands.hpp"
+#include "gui/output/exportcommands.hpp"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
 #include <filesystem>
 
-#include "app/longwork.hpp"
-#include "app/services.hpp"
-#include "common/datetime.hpp"
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "output/gpxtrack.hpp"
-#include "output/nmealog.hpp"
-#include "output/xlsxexport.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/output/gpxtrack.hpp"
+#include "core/output/nmealog.hpp"
+#include "core/output/xlsxexport.hpp"
+#include "gui/app/longwork.hpp"
+#include "gui/app/services.hpp"
 
 namespace ondavia::gui {
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-#include "data/recording.hpp"
+#include "core/data/recording.hpp"
 
 class QWidget;
 

@@ -1,11 +1,11 @@
-#include "printclass.hpp"
+#include "gui/output/printclass.hpp"
 
 #include <QComboBox>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "app/services.hpp"
-#include "output/printerchoice.hpp"
+#include "core/output/printerchoice.hpp"
+#include "gui/app/services.hpp"
 
 namespace ondavia::gui {
 

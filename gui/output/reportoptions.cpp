@@ -1,4 +1,4 @@
-#include "output/reportoptions.hpp"
+#include "gui/output/reportoptions.hpp"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,9 +21,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/services.hpp"
-#include "output/printclass.hpp"
-#include "output/reportpage.hpp"
+#include "gui/app/services.hpp"
+#include "gui/output/printclass.hpp"
+#include "gui/output/reportpage.hpp"
 
 namespace ondavia::gui {
 

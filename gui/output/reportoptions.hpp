@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/appstate.hpp"
+#include "gui/app/appstate.hpp"
 
 class QAbstractButton;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "output/reportpage.hpp"
+#include "gui/output/reportpage.hpp"
 
 #include <qcustomplot.h>
 #include <QBuffer>
@@ -9,7 +9,7 @@
 #include <QPrinter>
 #include <algorithm>
 
-#include "common/fileio.hpp"
+#include "core/common/fileio.hpp"
 
 namespace ondavia::gui {
 

@@ -1,4 +1,4 @@
-#include "output/screenreport.hpp"
+#include "gui/output/screenreport.hpp"
 
 #include <qcustomplot.h>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "output/reporttext.hpp"
+#include "core/output/reporttext.hpp"
 
 namespace ondavia::gui {
 

@@ -7,9 +7,9 @@
 #include <QPixmap>
 #include <QString>
 
-#include "output/reportoptions.hpp"
-#include "output/reportpage.hpp"
-#include "viewer/shownfile.hpp"
+#include "gui/output/reportoptions.hpp"
+#include "gui/output/reportpage.hpp"
+#include "gui/viewer/shownfile.hpp"
 
 class QLabel;
 

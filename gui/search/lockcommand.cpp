@@ -1,15 +1,15 @@
-#include "lockcommand.hpp"
+#include "gui/search/lockcommand.hpp"
 
 #include <QAction>
 #include <filesystem>
 #include <optional>
 
-#include "app/services.hpp"
-#include "common/cp949.hpp"
-#include "common/datetime.hpp"
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "data/layout.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/data/layout.hpp"
+#include "gui/app/services.hpp"
 
 namespace ondavia::gui {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "data/filelist.hpp"
-#include "search/transform.hpp"
+#include "core/data/filelist.hpp"
+#include "core/search/transform.hpp"
 
 class QAction;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "recordsearchwindow.hpp"
+#include "gui/search/recordsearchwindow.hpp"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
-#include "app/services.hpp"
+#include "gui/app/services.hpp"
 
 namespace ondavia::gui {
 

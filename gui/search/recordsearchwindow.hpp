@@ -5,9 +5,9 @@
 #include <QDialog>
 #include <vector>
 
-#include "data/record.hpp"
-#include "search/recordsearch.hpp"
-#include "viewer/shownfile.hpp"
+#include "core/data/record.hpp"
+#include "core/search/recordsearch.hpp"
+#include "gui/viewer/shownfile.hpp"
 
 class QComboBox;
 class QGroupBox;

@@ -1,4 +1,4 @@
-#include "viewer/chartpanel.hpp"
+#include "gui/viewer/chartpanel.hpp"
 
 #include <QAction>
 #include <QLabel>
@@ -8,11 +8,11 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-#include "common/settings.hpp"
-#include "viewer/chartcursor.hpp"
-#include "viewer/chartzoom.hpp"
-#include "viewer/widgets.hpp"
-#include "views/chartview.hpp"
+#include "core/common/settings.hpp"
+#include "core/viewer/chartcursor.hpp"
+#include "core/viewer/chartzoom.hpp"
+#include "gui/viewer/widgets.hpp"
+#include "gui/views/chartview.hpp"
 
 namespace ondavia::gui {
 

@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/appstate.hpp"
-#include "viewer/chartseries.hpp"
-#include "viewer/eventlist.hpp"
-#include "viewer/shownfile.hpp"
+#include "core/viewer/chartseries.hpp"
+#include "core/viewer/eventlist.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/viewer/shownfile.hpp"
 
 class QAction;
 class QLabel;

@@ -1,9 +1,9 @@
-#include "viewer/drivingday.hpp"
+#include "gui/viewer/drivingday.hpp"
 
 #include <exception>
 #include <filesystem>
 
-#include "common/inifile.hpp"
+#include "core/common/inifile.hpp"
 
 namespace ondavia::gui {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/appstate.hpp"
-#include "driving/behaviours.hpp"
-#include "driving/daysummary.hpp"
-#include "viewer/eventlist.hpp"
-#include "viewer/shownfile.hpp"
+#include "core/driving/behaviours.hpp"
+#include "core/driving/daysummary.hpp"
+#include "core/viewer/eventlist.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/viewer/shownfile.hpp"
 
 namespace ondavia::gui {
 

@@ -1,4 +1,4 @@
-#include "viewer/eventspanel.hpp"
+#include "gui/viewer/eventspanel.hpp"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/services.hpp"
-#include "common/fileio.hpp"
-#include "output/xlsxexport.hpp"
-#include "search/foldercheck.hpp"
-#include "viewer/widgets.hpp"
+#include "core/common/fileio.hpp"
+#include "core/output/xlsxexport.hpp"
+#include "core/search/foldercheck.hpp"
+#include "gui/app/services.hpp"
+#include "gui/viewer/widgets.hpp"
 
 namespace ondavia::gui {
 

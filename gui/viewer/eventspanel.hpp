@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "search/recordsearch.hpp"
-#include "viewer/drivingday.hpp"
-#include "viewer/eventlist.hpp"
+#include "core/search/recordsearch.hpp"
+#include "core/viewer/eventlist.hpp"
+#include "gui/viewer/drivingday.hpp"
 
 class QAbstractTableModel;
 class QAction;

@@ -1,4 +1,4 @@
-#include "viewer/filelistpanel.hpp"
+#include "gui/viewer/filelistpanel.hpp"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -20,13 +20,13 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "app/icons.hpp"
-#include "app/services.hpp"
-#include "common/cp949.hpp"
-#include "common/datetime.hpp"
-#include "common/settings.hpp"
-#include "search/lockcommand.hpp"
-#include "viewer/widgets.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/settings.hpp"
+#include "gui/app/icons.hpp"
+#include "gui/app/services.hpp"
+#include "gui/search/lockcommand.hpp"
+#include "gui/viewer/widgets.hpp"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/appstate.hpp"
-#include "data/filelist.hpp"
+#include "core/data/filelist.hpp"
+#include "gui/app/appstate.hpp"
 
 class QAction;
 class QDateEdit;

@@ -1,4 +1,4 @@
-#include "gridcelldelegate.hpp"
+#include "gui/viewer/gridcelldelegate.hpp"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "mainwindow.hpp"
+#include "gui/viewer/mainwindow.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -29,26 +29,26 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/helpwindow.hpp"
-#include "app/icons.hpp"
-#include "app/longwork.hpp"
-#include "app/services.hpp"
-#include "common/cp949.hpp"
-#include "common/text.hpp"
-#include "data/opendatafile.hpp"
-#include "gridcelldelegate.hpp"
-#include "output/exportcommands.hpp"
-#include "recordgridmodel.hpp"
-#include "viewer/chartpanel.hpp"
-#include "viewer/chartzoom.hpp"
-#include "viewer/drivingday.hpp"
-#include "viewer/eventspanel.hpp"
-#include "viewer/filelistpanel.hpp"
-#include "viewer/pathopener.hpp"
-#include "viewer/widgets.hpp"
-#include "viewer/windowlayout.hpp"
-#include "views/chartview.hpp"
-#include "views/mapview.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/text.hpp"
+#include "core/data/opendatafile.hpp"
+#include "core/viewer/chartzoom.hpp"
+#include "core/viewer/windowlayout.hpp"
+#include "gui/app/helpwindow.hpp"
+#include "gui/app/icons.hpp"
+#include "gui/app/longwork.hpp"
+#include "gui/app/services.hpp"
+#include "gui/output/exportcommands.hpp"
+#include "gui/viewer/chartpanel.hpp"
+#include "gui/viewer/drivingday.hpp"
+#include "gui/viewer/eventspanel.hpp"
+#include "gui/viewer/filelistpanel.hpp"
+#include "gui/viewer/gridcelldelegate.hpp"
+#include "gui/viewer/pathopener.hpp"
+#include "gui/viewer/recordgridmodel.hpp"
+#include "gui/viewer/widgets.hpp"
+#include "gui/views/chartview.hpp"
+#include "gui/views/mapview.hpp"
 
 namespace ondavia::gui {
 

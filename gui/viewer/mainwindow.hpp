@@ -7,12 +7,12 @@
 #include <functional>
 #include <vector>
 
-#include "app/appstate.hpp"
-#include "data/filelist.hpp"
-#include "data/recording.hpp"
-#include "viewer/chartseries.hpp"
-#include "viewer/shownfile.hpp"
-#include "viewer/windowlayout.hpp"
+#include "core/data/filelist.hpp"
+#include "core/data/recording.hpp"
+#include "core/viewer/chartseries.hpp"
+#include "core/viewer/windowlayout.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/viewer/shownfile.hpp"
 
 class QAction;
 class QDateEdit;

@@ -1,4 +1,4 @@
-#include "pathopener.hpp"
+#include "gui/viewer/pathopener.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -10,13 +10,13 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "app/longwork.hpp"
-#include "app/services.hpp"
-#include "common/datetime.hpp"
-#include "data/filelist.hpp"
-#include "data/opendatafile.hpp"
-#include "viewer/filelistpanel.hpp"
-#include "viewer/mainwindow.hpp"
+#include "core/common/datetime.hpp"
+#include "core/data/filelist.hpp"
+#include "core/data/opendatafile.hpp"
+#include "gui/app/longwork.hpp"
+#include "gui/app/services.hpp"
+#include "gui/viewer/filelistpanel.hpp"
+#include "gui/viewer/mainwindow.hpp"
 
 namespace ondavia::gui {
 

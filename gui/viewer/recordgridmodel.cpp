@@ -1,8 +1,8 @@
-#include "recordgridmodel.hpp"
+#include "gui/viewer/recordgridmodel.hpp"
 
-#include "common/cp949.hpp"
-#include "common/text.hpp"
-#include "data/gridformat.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/text.hpp"
+#include "core/data/gridformat.hpp"
 
 namespace ondavia::gui {
 

@@ -3,7 +3,7 @@
 
 #include <QAbstractTableModel>
 
-#include "data/recording.hpp"
+#include "core/data/recording.hpp"
 
 namespace ondavia::gui {
 

@@ -1,6 +1,6 @@
-#include "viewer/shownfile.hpp"
+#include "gui/viewer/shownfile.hpp"
 
-#include "viewer/chartcursor.hpp"
+#include "core/viewer/chartcursor.hpp"
 
 namespace ondavia::gui {
 

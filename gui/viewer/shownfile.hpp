@@ -7,9 +7,9 @@
 #include <QObject>
 #include <memory>
 
-#include "common/datetime.hpp"
-#include "data/recording.hpp"
-#include "viewer/chartseries.hpp"
+#include "core/common/datetime.hpp"
+#include "core/data/recording.hpp"
+#include "core/viewer/chartseries.hpp"
 
 namespace ondavia::gui {
 

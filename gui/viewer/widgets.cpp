@@ -1,4 +1,4 @@
-#include "viewer/widgets.hpp"
+#include "gui/viewer/widgets.hpp"
 
 #include <QPalette>
 

@@ -1,4 +1,4 @@
-#include "views/chartdescription.hpp"
+#include "gui/views/chartdescription.hpp"
 
 namespace ondavia::gui {
 

@@ -1,4 +1,4 @@
-#include "views/chartview.hpp"
+#include "gui/views/chartview.hpp"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -14,10 +14,10 @@
 #include <optional>
 #include <vector>
 
-#include "common/datetime.hpp"
-#include "data/record.hpp"
-#include "views/chartdescription.hpp"
-#include "views/stackedchart.hpp"
+#include "core/common/datetime.hpp"
+#include "core/data/record.hpp"
+#include "gui/views/chartdescription.hpp"
+#include "gui/views/stackedchart.hpp"
 
 class QCustomPlot;
 

@@ -1,6 +1,6 @@
-#include "views/detailwindow.hpp"
+#include "gui/views/detailwindow.hpp"
 
-#include "viewer/widgets.hpp"
+#include "gui/viewer/widgets.hpp"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,11 +16,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/icons.hpp"
-#include "app/services.hpp"
-#include "viewer/chartzoom.hpp"
-#include "views/chartdescription.hpp"
-#include "views/chartview.hpp"
+#include "core/viewer/chartzoom.hpp"
+#include "gui/app/icons.hpp"
+#include "gui/app/services.hpp"
+#include "gui/views/chartdescription.hpp"
+#include "gui/views/chartview.hpp"
 
 namespace ondavia::gui {
 

@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/appstate.hpp"
-#include "common/datetime.hpp"
-#include "viewer/chartseries.hpp"
-#include "viewer/detailspan.hpp"
-#include "viewer/shownfile.hpp"
+#include "core/common/datetime.hpp"
+#include "core/viewer/chartseries.hpp"
+#include "core/viewer/detailspan.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/viewer/shownfile.hpp"
 
 class QLabel;
 class QScrollBar;

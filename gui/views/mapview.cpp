@@ -1,4 +1,4 @@
-#include "mapview.hpp"
+#include "gui/views/mapview.hpp"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,9 +22,9 @@
 
 #include <unistd.h>
 
-#include "common/fileio.hpp"
-#include "data/recording.hpp"
-#include "routetimewindow.hpp"
+#include "core/common/fileio.hpp"
+#include "core/data/recording.hpp"
+#include "gui/views/routetimewindow.hpp"
 
 namespace ondavia::gui {
 

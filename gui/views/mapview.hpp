@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/appstate.hpp"
-#include "output/mappage.hpp"
-#include "viewer/eventlist.hpp"
+#include "core/output/mappage.hpp"
+#include "core/viewer/eventlist.hpp"
+#include "gui/app/appstate.hpp"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "routetimewindow.hpp"
+#include "gui/views/routetimewindow.hpp"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <QTimeEdit>
 
-#include "app/services.hpp"
-#include "output/mappage.hpp"
+#include "core/output/mappage.hpp"
+#include "gui/app/services.hpp"
 
 namespace ondavia::gui {
 

@@ -1,4 +1,4 @@
-#include "views/stackedchart.hpp"
+#include "gui/views/stackedchart.hpp"
 
 #include <QFontMetrics>
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "common/datetime.hpp"
-#include "viewer/chartseries.hpp"
-#include "views/chartdescription.hpp"
+#include "core/common/datetime.hpp"
+#include "core/viewer/chartseries.hpp"
+#include "gui/views/chartdescription.hpp"
 
 class QCustomPlot;
 class QCPAxis;

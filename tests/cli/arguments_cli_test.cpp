@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runcli.hpp"
-#include "support/builders.hpp"
+#include "tests/cli/runcli.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

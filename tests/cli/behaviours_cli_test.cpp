@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "behaviours_command.hpp"
-#include "runcli.hpp"
-#include "support/builders.hpp"
+#include "cli/behaviours_command.hpp"
+#include "tests/cli/runcli.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

@@ -8,10 +8,10 @@
 
 #include <filesystem>
 
-#include "common/fileio.hpp"
-#include "data/filename.hpp"
-#include "runcli.hpp"
-#include "support/builders.hpp"
+#include "core/common/fileio.hpp"
+#include "core/data/filename.hpp"
+#include "tests/cli/runcli.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

@@ -1,9 +1,9 @@
 // ondavia-cli nmea, xlsx and gpx: arguments, default names, refusals.
 #include <gtest/gtest.h>
 
-#include "commands.hpp"
-#include "common/fileio.hpp"
-#include "support/builders.hpp"
+#include "cli/commands.hpp"
+#include "core/common/fileio.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

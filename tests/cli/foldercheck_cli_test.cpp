@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "common/fileio.hpp"
-#include "data/filename.hpp"
-#include "runcli.hpp"
-#include "search/foldercheck.hpp"
-#include "support/builders.hpp"
+#include "core/common/fileio.hpp"
+#include "core/data/filename.hpp"
+#include "core/search/foldercheck.hpp"
+#include "tests/cli/runcli.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

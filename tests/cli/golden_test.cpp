@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "commands.hpp"
-#include "common/fileio.hpp"
-#include "support/builders.hpp"
-#include "support/synthetic.hpp"
+#include "cli/commands.hpp"
+#include "core/common/fileio.hpp"
+#include "tests/support/builders.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace ondavia {
 namespace {

@@ -7,10 +7,10 @@
 #include <system_error>
 #include <vector>
 
-#include "common/fileio.hpp"
-#include "data/filename.hpp"
-#include "runcli.hpp"
-#include "support/builders.hpp"
+#include "core/common/fileio.hpp"
+#include "core/data/filename.hpp"
+#include "tests/cli/runcli.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "commands.hpp"
-#include "common/fileio.hpp"
-#include "runcli.hpp"
-#include "support/builders.hpp"
+#include "cli/commands.hpp"
+#include "core/common/fileio.hpp"
+#include "tests/cli/runcli.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

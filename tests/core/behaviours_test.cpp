@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/inifile.hpp"
-#include "driving/behaviours.hpp"
-#include "support/builders.hpp"
+#include "core/common/inifile.hpp"
+#include "core/driving/behaviours.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/datetime.hpp"
-#include "support/builders.hpp"
-#include "viewer/chartcursor.hpp"
-#include "viewer/chartzoom.hpp"
+#include "core/common/datetime.hpp"
+#include "core/viewer/chartcursor.hpp"
+#include "core/viewer/chartzoom.hpp"
+#include "tests/support/builders.hpp"
 
 using namespace ondavia;
 

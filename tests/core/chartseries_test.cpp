@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "viewer/chartseries.hpp"
+#include "core/viewer/chartseries.hpp"
 
 namespace ondavia {
 namespace {

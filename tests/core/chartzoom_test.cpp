@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "viewer/chartzoom.hpp"
+#include "core/viewer/chartzoom.hpp"
 
 namespace ondavia {
 namespace {

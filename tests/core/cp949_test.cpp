@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/cp949.hpp"
+#include "core/common/cp949.hpp"
 
 namespace ondavia {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/datetime.hpp"
+#include "core/common/datetime.hpp"
 
 namespace ondavia {
 namespace {

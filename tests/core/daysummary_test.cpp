@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driving/daysummary.hpp"
-#include "viewer/eventlist.hpp"
+#include "core/driving/daysummary.hpp"
+#include "core/viewer/eventlist.hpp"
 
 namespace ondavia {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "viewer/detailspan.hpp"
+#include "core/viewer/detailspan.hpp"
 
 namespace ondavia {
 namespace {

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "common/fileio.hpp"
-#include "data/recording.hpp"
-#include "output/gpxtrack.hpp"
-#include "output/nmealog.hpp"
-#include "output/xlsxexport.hpp"
-#include "support/builders.hpp"
+#include "core/common/fileio.hpp"
+#include "core/data/recording.hpp"
+#include "core/output/gpxtrack.hpp"
+#include "core/output/nmealog.hpp"
+#include "core/output/xlsxexport.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "common/fileio.hpp"
-#include "support/builders.hpp"
+#include "core/common/fileio.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

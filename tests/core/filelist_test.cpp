@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "common/cp949.hpp"
-#include "data/filelist.hpp"
-#include "support/builders.hpp"
+#include "core/common/cp949.hpp"
+#include "core/data/filelist.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

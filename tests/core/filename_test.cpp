@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "common/cp949.hpp"
-#include "data/filename.hpp"
+#include "core/common/cp949.hpp"
+#include "core/data/filename.hpp"
 
 namespace ondavia {
 namespace {

@@ -1,4 +1,4 @@
-#include "output/foldertables.hpp"
+#include "core/output/foldertables.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "common/text.hpp"
-#include "data/gridformat.hpp"
-#include "support/builders.hpp"
+#include "core/common/text.hpp"
+#include "core/data/gridformat.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

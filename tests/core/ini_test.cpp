@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/cp949.hpp"
-#include "common/fileio.hpp"
-#include "common/inifile.hpp"
-#include "common/settings.hpp"
-#include "support/builders.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/inifile.hpp"
+#include "core/common/settings.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "data/layout.hpp"
-#include "support/builders.hpp"
+#include "core/data/layout.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

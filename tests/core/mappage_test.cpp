@@ -8,12 +8,12 @@
 #include <fstream>
 #include <random>
 
-#include "commands.hpp"
-#include "common/fileio.hpp"
-#include "common/settings.hpp"
-#include "data/recording.hpp"
-#include "output/mappage.hpp"
-#include "support/builders.hpp"
+#include "cli/commands.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/settings.hpp"
+#include "core/data/recording.hpp"
+#include "core/output/mappage.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

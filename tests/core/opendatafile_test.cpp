@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/opendatafile.hpp"
-#include "support/builders.hpp"
-#include "support/synthetic.hpp"
+#include "core/data/opendatafile.hpp"
+#include "tests/support/builders.hpp"
+#include "tests/support/synthetic.hpp"
 
 namespace ondavia {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "output/pagetemplate.hpp"
+#include "core/output/pagetemplate.hpp"
 
 namespace ondavia {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "output/printerchoice.hpp"
+#include "core/output/printerchoice.hpp"
 
 namespace ondavia {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "data/record.hpp"
-#include "support/builders.hpp"
+#include "core/data/record.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "common/cp949.hpp"
-#include "data/filename.hpp"
-#include "data/recording.hpp"
-#include "support/builders.hpp"
+#include "core/common/cp949.hpp"
+#include "core/data/filename.hpp"
+#include "core/data/recording.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

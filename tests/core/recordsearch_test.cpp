@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "common/text.hpp"
-#include "search/recordsearch.hpp"
-#include "support/builders.hpp"
+#include "core/common/text.hpp"
+#include "core/search/recordsearch.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

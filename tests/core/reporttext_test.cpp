@@ -1,7 +1,7 @@
 // Report texts and the times of day the headless report is asked for.
 #include <gtest/gtest.h>
 
-#include "output/reporttext.hpp"
+#include "core/output/reporttext.hpp"
 
 namespace ondavia {
 namespace {

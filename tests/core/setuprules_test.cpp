@@ -1,4 +1,4 @@
-#include "viewer/setuprules.hpp"
+#include "core/viewer/setuprules.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "common/cp949.hpp"
-#include "common/text.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/text.hpp"
 
 namespace ondavia {
 namespace {

@@ -1,4 +1,4 @@
-#include "search/transform.hpp"
+#include "core/search/transform.hpp"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -15,12 +15,12 @@
 #include <optional>
 #include <set>
 
-#include "common/fileio.hpp"
-#include "common/text.hpp"
-#include "data/filename.hpp"
-#include "data/layout.hpp"
-#include "data/recording.hpp"
-#include "support/builders.hpp"
+#include "core/common/fileio.hpp"
+#include "core/common/text.hpp"
+#include "core/data/filename.hpp"
+#include "core/data/layout.hpp"
+#include "core/data/recording.hpp"
+#include "tests/support/builders.hpp"
 
 namespace ondavia {
 namespace {

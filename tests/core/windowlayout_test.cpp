@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "viewer/windowlayout.hpp"
+#include "core/viewer/windowlayout.hpp"
 
 namespace ondavia {
 namespace {

@@ -15,15 +15,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/application.hpp"
-#include "app/appstate.hpp"
-#include "app/services.hpp"
-#include "app/singleinstance.hpp"
-#include "common/settings.hpp"
-#include "output/chartreport.hpp"
-#include "support/synthetic.hpp"
-#include "viewer/mainwindow.hpp"
-#include "views/detailwindow.hpp"
+#include "core/common/settings.hpp"
+#include "gui/app/application.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/app/services.hpp"
+#include "gui/app/singleinstance.hpp"
+#include "gui/output/chartreport.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "gui/views/detailwindow.hpp"
+#include "tests/support/synthetic.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;

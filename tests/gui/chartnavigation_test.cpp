@@ -20,20 +20,20 @@
 
 #include <qcustomplot.h>
 
-#include "app/application.hpp"
-#include "app/appstate.hpp"
-#include "app/services.hpp"
-#include "common/settings.hpp"
-#include "support/findchild.hpp"
-#include "support/synthetic.hpp"
-#include "viewer/chartcursor.hpp"
-#include "viewer/chartpanel.hpp"
-#include "viewer/chartzoom.hpp"
-#include "viewer/eventlist.hpp"
-#include "viewer/mainwindow.hpp"
-#include "viewer/recordgridmodel.hpp"
-#include "views/chartview.hpp"
-#include "views/detailwindow.hpp"
+#include "core/common/settings.hpp"
+#include "core/viewer/chartcursor.hpp"
+#include "core/viewer/chartzoom.hpp"
+#include "core/viewer/eventlist.hpp"
+#include "gui/app/application.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/app/services.hpp"
+#include "gui/viewer/chartpanel.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "gui/viewer/recordgridmodel.hpp"
+#include "gui/views/chartview.hpp"
+#include "gui/views/detailwindow.hpp"
+#include "tests/support/findchild.hpp"
+#include "tests/support/synthetic.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;

@@ -14,12 +14,12 @@
 #include <optional>
 #include <string>
 
-#include "data/recording.hpp"
-#include "support/builders.hpp"
-#include "support/synthetic.hpp"
-#include "viewer/chartzoom.hpp"
-#include "views/chartview.hpp"
-#include "views/stackedchart.hpp"
+#include "core/data/recording.hpp"
+#include "core/viewer/chartzoom.hpp"
+#include "gui/views/chartview.hpp"
+#include "gui/views/stackedchart.hpp"
+#include "tests/support/builders.hpp"
+#include "tests/support/synthetic.hpp"
 
 using ondavia::DateTime;
 using ondavia::TDTG_CLASS;

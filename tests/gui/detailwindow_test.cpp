@@ -18,15 +18,15 @@
 
 #include <qcustomplot.h>
 
-#include "app/appstate.hpp"
-#include "app/icons.hpp"
-#include "data/recording.hpp"
-#include "support/builders.hpp"
-#include "support/synthetic.hpp"
-#include "viewer/chartzoom.hpp"
-#include "viewer/detailspan.hpp"
-#include "views/chartview.hpp"
-#include "views/detailwindow.hpp"
+#include "core/data/recording.hpp"
+#include "core/viewer/chartzoom.hpp"
+#include "core/viewer/detailspan.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/app/icons.hpp"
+#include "gui/views/chartview.hpp"
+#include "gui/views/detailwindow.hpp"
+#include "tests/support/builders.hpp"
+#include "tests/support/synthetic.hpp"
 
 using ondavia::DateTime;
 using ondavia::DetailNav;

@@ -18,18 +18,18 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "app/application.hpp"
-#include "app/appstate.hpp"
-#include "app/services.hpp"
-#include "common/settings.hpp"
-#include "data/opendatafile.hpp"
-#include "output/chartreport.hpp"
-#include "search/foldercheck.hpp"
-#include "support/builders.hpp"
-#include "support/findchild.hpp"
-#include "viewer/drivingday.hpp"
-#include "viewer/eventspanel.hpp"
-#include "viewer/mainwindow.hpp"
+#include "core/common/settings.hpp"
+#include "core/data/opendatafile.hpp"
+#include "core/search/foldercheck.hpp"
+#include "gui/app/application.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/app/services.hpp"
+#include "gui/output/chartreport.hpp"
+#include "gui/viewer/drivingday.hpp"
+#include "gui/viewer/eventspanel.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "tests/support/builders.hpp"
+#include "tests/support/findchild.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;

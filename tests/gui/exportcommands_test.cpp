@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/services.hpp"
-#include "output/exportcommands.hpp"
-#include "support/builders.hpp"
+#include "gui/app/services.hpp"
+#include "gui/output/exportcommands.hpp"
+#include "tests/support/builders.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;

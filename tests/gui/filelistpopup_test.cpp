@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/findchild.hpp"
+#include "tests/support/findchild.hpp"
 
-#include "app/appstate.hpp"
-#include "app/services.hpp"
-#include "support/builders.hpp"
-#include "viewer/mainwindow.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/app/services.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "tests/support/builders.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;

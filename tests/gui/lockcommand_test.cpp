@@ -7,13 +7,13 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "app/services.hpp"
-#include "common/cp949.hpp"
-#include "common/datetime.hpp"
-#include "common/fileio.hpp"
-#include "data/filename.hpp"
-#include "search/lockcommand.hpp"
-#include "support/builders.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/datetime.hpp"
+#include "core/common/fileio.hpp"
+#include "core/data/filename.hpp"
+#include "gui/app/services.hpp"
+#include "gui/search/lockcommand.hpp"
+#include "tests/support/builders.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;

@@ -11,14 +11,14 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "app/application.hpp"
-#include "app/appstate.hpp"
-#include "app/longwork.hpp"
-#include "app/services.hpp"
-#include "output/exportcommands.hpp"
-#include "support/builders.hpp"
-#include "support/findchild.hpp"
-#include "viewer/mainwindow.hpp"
+#include "gui/app/application.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/app/longwork.hpp"
+#include "gui/app/services.hpp"
+#include "gui/output/exportcommands.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "tests/support/builders.hpp"
+#include "tests/support/findchild.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;

@@ -17,17 +17,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/findchild.hpp"
+#include "tests/support/findchild.hpp"
 
-#include "app/application.hpp"
-#include "app/appstate.hpp"
-#include "app/services.hpp"
-#include "app/singleinstance.hpp"
-#include "common/cp949.hpp"
-#include "data/filename.hpp"
-#include "support/builders.hpp"
-#include "viewer/mainwindow.hpp"
-#include "views/chartview.hpp"
+#include "core/common/cp949.hpp"
+#include "core/data/filename.hpp"
+#include "gui/app/application.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/app/services.hpp"
+#include "gui/app/singleinstance.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "gui/views/chartview.hpp"
+#include "tests/support/builders.hpp"
 
 #include <qcustomplot.h>
 

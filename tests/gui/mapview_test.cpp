@@ -26,18 +26,18 @@
 
 #include <cmath>
 #include <memory>
-#include "support/findchild.hpp"
+#include "tests/support/findchild.hpp"
 
-#include "app/application.hpp"
-#include "app/appstate.hpp"
-#include "app/services.hpp"
-#include "data/recording.hpp"
-#include "output/mappage.hpp"
-#include "support/builders.hpp"
-#include "viewer/eventspanel.hpp"
-#include "viewer/mainwindow.hpp"
-#include "views/mapview.hpp"
-#include "views/routetimewindow.hpp"
+#include "core/data/recording.hpp"
+#include "core/output/mappage.hpp"
+#include "gui/app/application.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/app/services.hpp"
+#include "gui/viewer/eventspanel.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "gui/views/mapview.hpp"
+#include "gui/views/routetimewindow.hpp"
+#include "tests/support/builders.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;

@@ -17,17 +17,17 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "app/application.hpp"
-#include "app/appstate.hpp"
-#include "app/helpwindow.hpp"
-#include "app/services.hpp"
-#include "app/singleinstance.hpp"
-#include "common/settings.hpp"
-#include "support/builders.hpp"
-#include "support/findchild.hpp"
-#include "viewer/filelistpanel.hpp"
-#include "viewer/mainwindow.hpp"
-#include "viewer/pathopener.hpp"
+#include "core/common/settings.hpp"
+#include "gui/app/application.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/app/helpwindow.hpp"
+#include "gui/app/services.hpp"
+#include "gui/app/singleinstance.hpp"
+#include "gui/viewer/filelistpanel.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "gui/viewer/pathopener.hpp"
+#include "tests/support/builders.hpp"
+#include "tests/support/findchild.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/services.hpp"
-#include "output/printclass.hpp"
+#include "gui/app/services.hpp"
+#include "gui/output/printclass.hpp"
 
 using namespace ondavia::gui;
 

@@ -3,9 +3,9 @@
 #include <QAbstractItemModelTester>
 #include <QtTest>
 
-#include "data/recording.hpp"
-#include "support/builders.hpp"
-#include "viewer/recordgridmodel.hpp"
+#include "core/data/recording.hpp"
+#include "gui/viewer/recordgridmodel.hpp"
+#include "tests/support/builders.hpp"
 
 using namespace ondavia;
 using ondavia::gui::RecordGridModel;

@@ -10,14 +10,14 @@
 #include <QValidator>
 #include <QtTest>
 
-#include "support/findchild.hpp"
+#include "tests/support/findchild.hpp"
 
-#include "app/application.hpp"
-#include "app/appstate.hpp"
-#include "app/services.hpp"
-#include "search/recordsearchwindow.hpp"
-#include "support/builders.hpp"
-#include "viewer/mainwindow.hpp"
+#include "gui/app/application.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/app/services.hpp"
+#include "gui/search/recordsearchwindow.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "tests/support/builders.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;

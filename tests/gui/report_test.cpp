@@ -24,14 +24,14 @@
 #include <cmath>
 #include <functional>
 
-#include "app/application.hpp"
-#include "app/services.hpp"
-#include "driving/daysummary.hpp"
-#include "output/chartreport.hpp"
-#include "output/printclass.hpp"
-#include "output/screenreport.hpp"
-#include "viewer/chartseries.hpp"
-#include "views/stackedchart.hpp"
+#include "core/driving/daysummary.hpp"
+#include "core/viewer/chartseries.hpp"
+#include "gui/app/application.hpp"
+#include "gui/app/services.hpp"
+#include "gui/output/chartreport.hpp"
+#include "gui/output/printclass.hpp"
+#include "gui/output/screenreport.hpp"
+#include "gui/views/stackedchart.hpp"
 
 using ondavia::ChartSeries;
 using ondavia::DateTime;

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/appstate.hpp"
-#include "app/services.hpp"
-#include "app/setupwindow.hpp"
-#include "common/cp949.hpp"
-#include "common/fileio.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/fileio.hpp"
+#include "gui/app/appstate.hpp"
+#include "gui/app/services.hpp"
+#include "gui/app/setupwindow.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;

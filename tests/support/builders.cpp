@@ -1,12 +1,12 @@
-#include "support/builders.hpp"
+#include "tests/support/builders.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
 
-#include "common/fileio.hpp"
-#include "data/lockedform.hpp"
+#include "core/common/fileio.hpp"
+#include "core/data/lockedform.hpp"
 
 namespace ondavia::test {
 

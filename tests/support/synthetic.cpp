@@ -1,10 +1,10 @@
-#include "support/synthetic.hpp"
+#include "tests/support/synthetic.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "common/datetime.hpp"
+#include "core/common/datetime.hpp"
 
 namespace ondavia::test {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "data/record.hpp"
+#include "core/data/record.hpp"
 
 namespace ondavia::test {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "common/fileio.hpp"
-#include "support/synthetic.hpp"
+#include "core/common/fileio.hpp"
+#include "tests/support/synthetic.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/application.hpp"
-#include "common/datetime.hpp"
-#include "data/opendatafile.hpp"
-#include "driving/behaviours.hpp"
-#include "driving/daysummary.hpp"
-#include "output/chartreport.hpp"
-#include "output/reporttext.hpp"
-#include "viewer/chartseries.hpp"
+#include "core/common/datetime.hpp"
+#include "core/data/opendatafile.hpp"
+#include "core/driving/behaviours.hpp"
+#include "core/driving/daysummary.hpp"
+#include "core/output/reporttext.hpp"
+#include "core/viewer/chartseries.hpp"
+#include "gui/app/application.hpp"
+#include "gui/output/chartreport.hpp"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/cp949.hpp"
-#include "common/fileio.hpp"
-#include "data/filename.hpp"
-#include "data/lockedform.hpp"
+#include "core/common/cp949.hpp"
+#include "core/common/fileio.hpp"
+#include "core/data/filename.hpp"
+#include "core/data/lockedform.hpp"
 
 namespace fs = std::filesystem;
 

@@ -39,19 +39,19 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/application.hpp"
-#include "common/settings.hpp"
-#include "driving/behaviours.hpp"
-#include "output/chartreport.hpp"
-#include "support/findchild.hpp"
-#include "viewer/chartcursor.hpp"
-#include "viewer/chartpanel.hpp"
-#include "viewer/eventlist.hpp"
-#include "viewer/eventspanel.hpp"
-#include "viewer/mainwindow.hpp"
-#include "views/chartview.hpp"
-#include "views/detailwindow.hpp"
-#include "views/mapview.hpp"
+#include "core/common/settings.hpp"
+#include "core/driving/behaviours.hpp"
+#include "core/viewer/chartcursor.hpp"
+#include "core/viewer/eventlist.hpp"
+#include "gui/app/application.hpp"
+#include "gui/output/chartreport.hpp"
+#include "gui/viewer/chartpanel.hpp"
+#include "gui/viewer/eventspanel.hpp"
+#include "gui/viewer/mainwindow.hpp"
+#include "gui/views/chartview.hpp"
+#include "gui/views/detailwindow.hpp"
+#include "gui/views/mapview.hpp"
+#include "tests/support/findchild.hpp"
 
 using namespace ondavia::gui;
 
