@@ -15,6 +15,7 @@
 
 #include "core/data/filelist.hpp"
 #include "core/data/recording.hpp"
+#include "core/viewer/chartseries.hpp"
 #include "tests/support/synthetic.hpp"
 
 namespace {
@@ -100,6 +101,25 @@ void BM_LoadDayWithGaps(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoadDayWithGaps)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The chart values of a loaded full day, built once per opened file.
+void BM_ChartSeriesFullDay(benchmark::State& state) {
+    const std::string name = "20261210-BENCH005-S-01-ABCDEFG.TXT";
+    auto path = WriteTemp(name, ondavia::test::SyntheticDayFile(86'400, false));
+    ondavia::LoadOptions options;
+    options.upperName = name;
+    options.pivotYear = 2026;
+    ondavia::Recording rec;
+    if (!ondavia::LoadRecording(path, options, rec).ok()) state.SkipWithError("not loaded");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ondavia::BuildChartSeries(rec.table, false, 2026));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ChartSeriesFullDay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

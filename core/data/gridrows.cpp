@@ -113,6 +113,16 @@ GridRows::Position GridRows::PositionAt(size_t index) const {
             p.state};  // NOLINT(bugprone-signed-char-misuse): a signed code, -1 included
 }
 
+GridRows::Motion GridRows::MotionAt(size_t index) const {
+    const PackedRow& p = Packed(index);
+    if (p.flags & kWide) {
+        const GridRow& row = store_->wide[static_cast<size_t>(p.totKm)];
+        return {row.speed, row.rpm, row.km, row.gx, row.gy};
+    }
+    return {p.speed, p.rpm, p.km, UnpackReal(p.mantissa[2], p.scale[2]),
+            UnpackReal(p.mantissa[3], p.scale[3])};
+}
+
 std::int32_t GridRows::SpeedAt(size_t index) const {
     const PackedRow& p = Packed(index);
     return (p.flags & kWide) ? store_->wide[static_cast<size_t>(p.totKm)].speed : p.speed;

@@ -80,6 +80,13 @@ class GridRows {
     // A row's speed and azimuth, as operator[] gives them (the per-second
     // series of the behaviours reads every row).
     std::int32_t SpeedAt(size_t index) const;
+    // Speed, engine speed, distance and the two accelerations (m/s² as
+    // stored), as operator[] gives them.
+    struct Motion {
+        std::int32_t speed, rpm, km;
+        double gx, gy;
+    };
+    Motion MotionAt(size_t index) const;
     std::int32_t AzimuthAt(size_t index) const;
     // "hh:nn:ss", with ".zz" for 0.01-second data, into buf (at least 12
     // bytes); returns its length.

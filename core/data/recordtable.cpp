@@ -107,6 +107,40 @@ TDTG_RECORD TDTG_CLASS::Build(std::uint32_t entry) const {
 
 TDTG_RECORD TDTG_CLASS::Item(int index) const { return Build(Entry(index)); }
 
+TDTG_CLASS::ChartFields TDTG_CLASS::ItemChartFields(int index) const {
+    const std::uint32_t entry = Entry(index);
+    const size_t at = entry & ~kKindMask;
+    ChartFields f;
+    switch (entry & kKindMask) {
+        case kFromRow: {
+            const GridRows::Motion m = rows_.MotionAt(at);
+            f.Speed = static_cast<std::uint16_t>(m.speed);
+            f.RPM = static_cast<std::uint16_t>(m.rpm);
+            f.Brake = static_cast<std::uint8_t>(rows_.BrakeDigit(at));
+            f.Km = m.km;
+            f.Gx = ToG(m.gx).value_or(0);
+            f.Gy = ToG(m.gy).value_or(0);
+            f.Engine = 1.0;
+            return f;
+        }
+        case kGap:
+            f.Km = rows_.MotionAt(gaps_[at].row).km;
+            f.Engine = 0.2;
+            return f;
+        default: {
+            const TDTG_RECORD& r = added_[at];
+            f.Speed = r.Speed;
+            f.RPM = r.RPM;
+            f.Brake = r.Brake;
+            f.Km = r.Km;
+            f.Gx = r.Gx;
+            f.Gy = r.Gy;
+            f.Engine = r.Engine;
+            return f;
+        }
+    }
+}
+
 namespace {
 
 unsigned char FoldCase(char c) {

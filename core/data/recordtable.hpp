@@ -103,6 +103,15 @@ class TDTG_CLASS {
     void Sort();
     int Count() const { return static_cast<int>(entries_.size()); }
     TDTG_RECORD Item(int index) const;
+    // The values the charts draw of a record, as Item gives them, read
+    // without building its texts or position.
+    struct ChartFields {
+        std::uint16_t Speed = 0, RPM = 0;
+        std::uint8_t Brake = 0;
+        std::int32_t Km = 0;
+        double Gx = 0, Gy = 0, Engine = 0;
+    };
+    ChartFields ItemChartFields(int index) const;
     RecordRange Items() const { return RecordRange(this); }
     // The time key of a record, into buf (at least 21 bytes); returns its length.
     size_t WriteKey(int index, char* buf) const { return WriteEntryKey(Entry(index), buf); }

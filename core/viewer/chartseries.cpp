@@ -95,7 +95,7 @@ ChartSeries BuildChartSeries(const TDTG_CLASS& table, bool hundredths, int pivot
     for (size_t i = 0; i < count; ++i) {
         std::optional<DateTime> t = table.ItemDateTime(static_cast<int>(i), pivotYear);
         if (!t) continue;
-        const TDTG_RECORD r = table.Item(static_cast<int>(i));
+        const TDTG_CLASS::ChartFields r = table.ItemChartFields(static_cast<int>(i));
         const double key = ChartKeyFromDateTime(*t);
         if (!s.keys.empty() && key < s.keys.back()) ascending = false;
         if (key < lowest) {

@@ -582,3 +582,54 @@ TEST(RecordTable, ManyRunsSortStablyAsTheTexts) {
 
 }  // namespace
 }  // namespace ondavia
+
+namespace ondavia {
+namespace {
+
+TEST(RecordTable, ChartFieldsAreTheRecordsOwn) {
+    // Rows, gap records between them, a row whose values do not pack, and
+    // records added whole.
+    TDTG_CLASS t;
+    GapState gap;
+    const ParseContext ctx{FileLayout::Lines, false};
+    int n = 0;
+    for (const char* time : {"100000", "100004", "100005"}) {
+        RecordFields f;
+        f.time = time;
+        f.speed = "0" + std::to_string(40 + n);
+        f.rpm = "1500";
+        f.km = "00" + std::to_string(10 + n);
+        f.gx = n == 1 ? "-14.70" : "+03.10";
+        f.brake = n == 2 ? "7" : "1";
+        ++n;
+        const std::string line = MakeRecord(f);
+        auto row = ParseRow(line, ctx);
+        ASSERT_TRUE(row);
+        if (n == 3) row->gy = 0.123456789;  // more decimals than a packed row keeps
+        ASSERT_TRUE(t.AddRecords(*row, line, ctx, gap, kPivot));
+    }
+    TDTG_RECORD added;
+    added.Speed = 77;
+    added.Km = 5;
+    added.Gx = -0.5;
+    added.Engine = 0.7;
+    TDTG_CLASS withAdded = t;
+    withAdded.Add(added);
+    for (const TDTG_CLASS* table : {&t, &withAdded}) {
+        ASSERT_GE(table->Count(), 6);
+        for (int i = 0; i < table->Count(); ++i) {
+            const TDTG_RECORD r = table->Item(i);
+            const TDTG_CLASS::ChartFields c = table->ItemChartFields(i);
+            EXPECT_EQ(c.Speed, r.Speed) << i;
+            EXPECT_EQ(c.RPM, r.RPM) << i;
+            EXPECT_EQ(c.Brake, r.Brake) << i;
+            EXPECT_EQ(c.Km, r.Km) << i;
+            EXPECT_EQ(c.Gx, r.Gx) << i;
+            EXPECT_EQ(c.Gy, r.Gy) << i;
+            EXPECT_EQ(c.Engine, r.Engine) << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ondavia
