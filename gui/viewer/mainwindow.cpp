@@ -741,7 +741,10 @@ void TFrmOndavia::connectNotify(const QMetaMethod& signal) {
 
 void TFrmOndavia::disconnectNotify(const QMetaMethod& signal) {
     QMainWindow::disconnectNotify(signal);
-    UpdateCommands();
+    // A receiver being destroyed disconnects while the signal lock it shares
+    // with this window may be held: asking isSignalConnected there would
+    // wait on that lock for ever. The commands are set once it is let go.
+    QMetaObject::invokeMethod(this, &TFrmOndavia::UpdateCommands, Qt::QueuedConnection);
 }
 
 // The commands are enabled while their window is connected; the report
