@@ -129,18 +129,7 @@ int Folder(const std::string& dir, const std::optional<std::string>& date, const
         }
     }
     csv = CsvHeaderLine(header) + csv;
-    if (xlsx) {
-        WorkbookResult written =
-            WriteTableWorkbook(PathFromText(*xlsx), "behaviours", header, table);
-        if (!written.ok()) {
-            err +=
-                "데이터 저장 오류 !!! - " + written.message + ": " + EscapeControls(*xlsx) + "\n";
-            out += csv;
-            return kRefused;
-        }
-    }
-    out += csv;
-    return allLoaded ? kOk : kRefused;
+    return FinishFolderTable(csv, xlsx, "behaviours", header, table, allLoaded, out, err);
 }
 
 int Behaviours(const std::vector<std::string>& words, std::string& out, std::string& err) {

@@ -40,17 +40,7 @@ int CheckFolder(const std::string& dir, const std::optional<std::string>& date,
         AppendFolderCheckRow(r, csv, &cells);
         table.push_back(std::move(cells));
     }
-    if (xlsx) {
-        WorkbookResult written = WriteTableWorkbook(*xlsx, "check", header, table);
-        if (!written.ok()) {
-            err +=
-                "데이터 저장 오류 !!! - " + written.message + ": " + EscapeControls(*xlsx) + "\n";
-            out += csv;
-            return kRefused;
-        }
-    }
-    out += csv;
-    return allLoaded ? kOk : kRefused;
+    return FinishFolderTable(csv, xlsx, "check", header, table, allLoaded, out, err);
 }
 
 int Check(const std::vector<std::string>& words, std::string& out, std::string& err) {

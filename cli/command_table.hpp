@@ -15,6 +15,7 @@
 
 #include "core/data/filelist.hpp"
 #include "core/data/recording.hpp"
+#include "core/output/xlsxexport.hpp"
 
 namespace ondavia::cli {
 
@@ -31,7 +32,7 @@ struct CommandRegistration {
 
 // The options a command takes: a name ("-o", "--date") and whether a value
 // follows it.
-struct OptionSpec {
+struct CommandOption {
     const char* name;
     bool takesValue;
 };
@@ -55,7 +56,7 @@ struct Arguments {
 // unknown or repeated option, or one without its value, is a usage error:
 // nullopt, with what was wrong in err.
 std::optional<Arguments> ParseArguments(const std::vector<std::string>& args,
-                                        std::initializer_list<OptionSpec> options,
+                                        std::initializer_list<CommandOption> options,
                                         std::string& err);
 
 // Exactly count operands, named what ("FILE", "DIR") in the message when
@@ -86,6 +87,14 @@ int ListFolder(const std::string& dir, const std::optional<std::string>& date,
 // Writes the output file named with -o (see WriteOutputFile). On failure err
 // gets the failure text, the path and the system's reason, and the command
 // should exit with kRefused.
+// The end of a folder run: the table's CSV goes to out, and with --xlsx the
+// same table to a workbook (sheet named sheet). kRefused when the workbook
+// cannot be written (the reason in err) or not every file loaded.
+int FinishFolderTable(const std::string& csv, const std::optional<std::string>& xlsx,
+                      const char* sheet, const std::vector<std::string>& header,
+                      const std::vector<std::vector<WorkbookCell>>& table, bool allLoaded,
+                      std::string& out, std::string& err);
+
 bool WriteOutput(const std::string& path, std::string_view bytes, std::string_view failure,
                  std::string& err);
 

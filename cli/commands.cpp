@@ -172,7 +172,7 @@ int UsageError(std::string& err, const std::string& what) {
 }
 
 std::optional<Arguments> ParseArguments(const std::vector<std::string>& args,
-                                        std::initializer_list<OptionSpec> options,
+                                        std::initializer_list<CommandOption> options,
                                         std::string& err) {
     Arguments parsed;
     bool optionsEnded = false;
@@ -186,10 +186,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args,
             optionsEnded = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& o : options)
-            if (word == o.name) spec = &o;
-        if (!spec) {
+        const CommandOption* known = nullptr;
+        for (const CommandOption& o : options)
+            if (word == o.name) known = &o;
+        if (!known) {
             UsageError(err, "알 수 없는 옵션입니다: " + EscapeControls(word));
             return std::nullopt;
         }
@@ -197,7 +197,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args,
             UsageError(err, "옵션이 두 번 주어졌습니다: " + word);
             return std::nullopt;
         }
-        if (!spec->takesValue) {
+        if (!known->takesValue) {
             parsed.flags.insert(word);
         } else if (i + 1 >= args.size()) {
             UsageError(err, "옵션 " + word + " 에 값이 없습니다");
@@ -261,6 +261,23 @@ int ListFolder(const std::string& dir, const std::optional<std::string>& date,
         return kRefused;
     }
     return kOk;
+}
+
+int FinishFolderTable(const std::string& csv, const std::optional<std::string>& xlsx,
+                      const char* sheet, const std::vector<std::string>& header,
+                      const std::vector<std::vector<WorkbookCell>>& table, bool allLoaded,
+                      std::string& out, std::string& err) {
+    out += csv;
+    if (xlsx) {
+        const WorkbookResult written =
+            WriteTableWorkbook(PathFromText(*xlsx), sheet, header, table);
+        if (!written.ok()) {
+            err +=
+                "데이터 저장 오류 !!! - " + written.message + ": " + EscapeControls(*xlsx) + "\n";
+            return kRefused;
+        }
+    }
+    return allLoaded ? kOk : kRefused;
 }
 
 bool WriteOutput(const std::string& path, std::string_view bytes, std::string_view failure,

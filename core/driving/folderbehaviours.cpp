@@ -1,15 +1,10 @@
 #include "core/driving/folderbehaviours.hpp"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <map>
-#include <new>
-#include <system_error>
-#include <thread>
 
 #include "core/common/text.hpp"
-#include "core/data/opendatafile.hpp"
+#include "core/data/folderrun.hpp"
 
 namespace ondavia {
 
@@ -28,55 +23,14 @@ FolderBehaviourRow BehavioursOfRecording(const std::string& name, const Recordin
     return row;
 }
 
-namespace {
-
-FolderBehaviourRow FindOne(const ListedFile& file, int pivotYear, const DrivingSettings& settings,
-                           std::optional<VehicleClass> given) {
-    FolderBehaviourRow row;
-    row.name = file.displayName;
-    try {
-        OpenedFile opened = OpenDataFile(file.path, pivotYear);
-        if (!opened.ok()) {
-            row.reason = RefusalReason(opened);
-            return row;
-        }
-        row = BehavioursOfRecording(file.displayName, *opened.recording, settings, given);
-    } catch (const std::bad_alloc&) {
-        row = FolderBehaviourRow{};
-        row.name = file.displayName;
-        row.reason = "메모리가 부족합니다";
-    } catch (const std::exception& e) {
-        row = FolderBehaviourRow{};
-        row.name = file.displayName;
-        row.reason = e.what();
-    }
-    return row;
-}
-
-}  // namespace
-
 std::vector<FolderBehaviourRow> FindFolderBehaviours(const std::vector<ListedFile>& files,
                                                      int pivotYear, int workers,
                                                      const DrivingSettings& settings,
                                                      std::optional<VehicleClass> given) {
-    std::vector<FolderBehaviourRow> out(files.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < files.size(); i = next++)
-            out[i] = FindOne(files[i], pivotYear, settings, given);
-    };
-    const int threads = std::clamp(workers, 1, static_cast<int>(std::max<size_t>(files.size(), 1)));
-    std::vector<std::thread> pool;
-    try {
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked: the ones running (and this one) do it all.
-    }
-    work();
-    for (std::thread& t : pool)
-        t.join();
-    return out;
+    return RunOverFiles<FolderBehaviourRow>(
+        files, pivotYear, workers, [&](const std::string& name, const Recording& recording) {
+            return BehavioursOfRecording(name, recording, settings, given);
+        });
 }
 
 void AddToGroup(BehaviourGroup& group, const DrivingFigures& figures, std::int64_t files) {

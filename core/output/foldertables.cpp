@@ -1,11 +1,9 @@
 #include "core/output/foldertables.hpp"
 
 #include <charconv>
-#include <exception>
-#include <new>
 
 #include "core/common/text.hpp"
-#include "core/data/opendatafile.hpp"
+#include "core/data/folderrun.hpp"
 
 namespace ondavia {
 
@@ -168,18 +166,16 @@ FileTables RefusedTables(const std::string& name, const std::string& reason) {
 
 FileTables TabulateFile(const ListedFile& file, int pivotYear, const DrivingSettings& settings,
                         std::optional<VehicleClass> given) {
-    try {
-        OpenedFile opened = OpenDataFile(file.path, pivotYear);
-        if (!opened.ok()) return RefusedTables(file.displayName, RefusalReason(opened));
-        FileTables t;
-        t.check = CheckRecording(file.displayName, *opened.recording);
-        t.behaviours = BehavioursOfRecording(file.displayName, *opened.recording, settings, given);
-        return t;
-    } catch (const std::bad_alloc&) {
-        return RefusedTables(file.displayName, "메모리가 부족합니다");
-    } catch (const std::exception& e) {
-        return RefusedTables(file.displayName, e.what());
-    }
+    // One load for both tables.
+    return RowOfFile(
+        file, pivotYear,
+        [&](const std::string& name, const Recording& recording) {
+            FileTables t;
+            t.check = CheckRecording(name, recording);
+            t.behaviours = BehavioursOfRecording(name, recording, settings, given);
+            return t;
+        },
+        RefusedTables);
 }
 
 }  // namespace ondavia
