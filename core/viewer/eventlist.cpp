@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/common/cp949.hpp"
+#include "core/common/text.hpp"
 #include "core/data/position.hpp"
 
 namespace ondavia {
@@ -71,38 +72,15 @@ size_t EntryAtRow(const std::vector<EventEntry>& entries, std::uint32_t row) {
         entries.begin());
 }
 
-namespace {
-
-void AppendField(std::string& out, const std::string& text) {
-    bool quote = false;
-    std::string field;
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            // One entry, one line: control bytes written as escapes.
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", u);
-            field += buf;
-            continue;
-        }
-        if (c == '"' || c == ',') quote = true;
-        if (c == '"') field += '"';
-        field += c;
-    }
-    out += quote ? "\"" + field + "\"" : field;
-}
-
-}  // namespace
-
 std::string EventsCsv(const std::vector<EventEntry>& entries) {
     std::string out = "kind,name,row,last_row,time,speed,latitude,longitude\n";
     char buf[96];
     for (const EventEntry& e : entries) {
         out += EventKindId(e.kind);
         out += ',';
-        AppendField(out, EventKindName(e.kind));
+        AppendCsvField(out, EventKindName(e.kind));
         out += ',' + std::to_string(e.row) + ',' + std::to_string(e.lastRow) + ',';
-        AppendField(out, e.time);
+        AppendCsvField(out, e.time);
         out += ',' + std::to_string(e.speed) + ',';
         if (e.positionUsable) {
             std::snprintf(buf, sizeof buf, "%.6f,%.6f", e.latitude, e.longitude);

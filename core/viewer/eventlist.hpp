@@ -49,7 +49,7 @@ size_t EntryAtRow(const std::vector<EventEntry>& entries, std::uint32_t row);
 
 // "kind,name,row,last_row,time,speed,latitude,longitude" and one line an
 // entry (six decimals, empty where the position is not usable); CR LF none,
-// "\n" line ends, texts escaped as CSV.
+// "\n" line ends, texts escaped as the other CSV tables escape them.
 std::string EventsCsv(const std::vector<EventEntry>& entries);
 
 }  // namespace ondavia
