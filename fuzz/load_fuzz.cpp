@@ -1,10 +1,10 @@
 // Any bytes, taken as a data file under each kind of name and each layout,
 // must load or fail cleanly: no crash, no hang, no leak, and no more gap
-// records than the load's bound allows. The first name is loaded with the
-// whole day's bound (the corpus's "dayjumps" seed is a 1-second file whose
-// clock jumps a day forward and back); the others with a bound sized from
-// the input, so that a day of gap records is filled once per input rather
-// than once per name and layout.
+// records than the load's bound allows. The first name's first layout that
+// loads does so with the whole day's bound (the corpus's "dayjumps" seed is a
+// 1-second file whose clock jumps a day forward and back); every other load
+// has a bound sized from the input, so that a day of gap records is filled
+// once per input rather than once per name and layout.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     CheckTextLayoutBytes(bytes);
     const std::int64_t smallBound = static_cast<std::int64_t>(size) + 64;
+    bool wholeDayLoaded = false;
     for (const char* name : kNames) {
-        const std::int64_t bound = name == kNames[1] ? kMaxGapRecords : smallBound;
         for (FileLayout layout :
              {FileLayout::Packed, FileLayout::ExtendedLines, FileLayout::Lines}) {
             Validation v = ValidateDataBytes(name, bytes, SizesForMode(layout));
@@ -39,9 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             o.hundredths = v.hundredths;
             o.locked = v.locked;
             o.pivotYear = 2026;
+            // One load of the input with the whole day's bound is enough.
+            const std::int64_t bound =
+                name == kNames[1] && !wholeDayLoaded ? kMaxGapRecords : smallBound;
             o.maxGapRecords = bound;
             Recording rec;
             if (!LoadRecordingBytes(bytes, o, rec).ok()) continue;
+            wholeDayLoaded = wholeDayLoaded || bound == kMaxGapRecords;
             // Clock jumps must never fill more gap records than the bound.
             if (static_cast<std::int64_t>(rec.table.Count()) >
                 static_cast<std::int64_t>(rec.rows.size()) + bound)
