@@ -16,9 +16,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# One .exe with no runtime DLLs beside it: the C++ runtime, libgcc and
-# winpthread are linked in.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Programs without Qt are one .exe with no runtime DLLs beside it: the
+# project links the C++ runtime, libgcc and winpthread into them (see the
+# top CMakeLists). Qt's DLLs and the viewer share the runtime DLLs.
 
 find_program(ONDAVIA_WINE NAMES wine wine64)
 if(ONDAVIA_WINE)
