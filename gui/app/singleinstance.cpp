@@ -9,6 +9,10 @@
 #include <QThread>
 #include <QtGlobal>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace ondavia::gui {
 
 namespace {
@@ -26,6 +30,68 @@ QString LockFilePath(const QString& name) {
     return QDir(folder).filePath(name + QStringLiteral(".lock"));
 }
 
+}  // namespace
+
+// Who is the instance. Acquire answers once; the holder keeps the lock until
+// it is destroyed, and a crashed holder's lock is free again.
+class InstanceLock {
+  public:
+    enum class State { Acquired, HeldElsewhere, Unavailable };
+    explicit InstanceLock(const QString& name);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    State TryAcquire();
+
+  private:
+#ifdef Q_OS_WIN
+    std::wstring name_;
+    HANDLE mutex_ = nullptr;
+#else
+    QLockFile file_;
+#endif
+};
+
+#ifdef Q_OS_WIN
+// "Local\" keeps the mutex in the user's own session: another user signed
+// in on the same machine runs a viewer of their own.
+InstanceLock::InstanceLock(const QString& name)
+    : name_((QStringLiteral("Local\\") + name).toStdWString()) {}
+
+InstanceLock::~InstanceLock() {
+    if (mutex_) {
+        ReleaseMutex(mutex_);
+        CloseHandle(mutex_);
+    }
+}
+
+InstanceLock::State InstanceLock::TryAcquire() {
+    if (mutex_) return State::Acquired;
+    HANDLE handle = CreateMutexW(nullptr, TRUE, name_.c_str());
+    if (!handle) return State::Unavailable;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(handle);
+        return State::HeldElsewhere;
+    }
+    mutex_ = handle;
+    return State::Acquired;
+}
+#else
+InstanceLock::InstanceLock(const QString& name) : file_(LockFilePath(name)) {
+    // Never stale by age: the instance holds it for as long as it runs; a
+    // crashed holder's lock is recognised by its process being gone.
+    file_.setStaleLockTime(0);
+}
+
+InstanceLock::~InstanceLock() = default;
+
+InstanceLock::State InstanceLock::TryAcquire() {
+    if (file_.tryLock(0)) return State::Acquired;
+    return file_.error() == QLockFile::LockFailedError ? State::HeldElsewhere : State::Unavailable;
+}
+#endif
+
+namespace {
 // How long a second start waits for a starting instance to begin listening.
 constexpr int kHandOverWaitMs = 5000;
 // A hand-over is a path: anything longer is not one of ours.
@@ -43,6 +109,11 @@ bool SingleInstance::AskRunningInstance(int waitMs) {
         QLocalSocket probe;
         probe.connectToServer(name_);
         if (probe.waitForConnected(500)) {
+#ifdef Q_OS_WIN
+            // This start was made by the user and may bring a window
+            // forward; it lets the running instance do so for it.
+            AllowSetForegroundWindow(ASFW_ANY);
+#endif
             probe.write(message_);
             probe.waitForBytesWritten(500);
             probe.disconnectFromServer();
@@ -95,21 +166,20 @@ bool SingleInstance::IsAlreadyRunning(const QString& path) {
     if (server_) return false;
     message_ = "show\n";
     if (!path.isEmpty()) message_ += "open " + path.toUtf8().toBase64() + '\n';
-    lock_ = std::make_unique<QLockFile>(LockFilePath(name_));
-    // Never stale by age: the instance holds it for as long as it runs; a
-    // crashed holder's lock is recognised by its process being gone.
-    lock_->setStaleLockTime(0);
+    lock_ = std::make_unique<InstanceLock>(name_);
+    InstanceLock::State state = InstanceLock::State::Unavailable;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (lock_->tryLock(0)) {
+        state = lock_->TryAcquire();
+        if (state == InstanceLock::State::Acquired) {
             Serve();
             return false;
         }
-        if (lock_->error() != QLockFile::LockFailedError) break;
+        if (state != InstanceLock::State::HeldElsewhere) break;
         // Another process holds the lock: it serves, or is about to.
         if (AskRunningInstance(kHandOverWaitMs)) return true;
         // No answer: the holder may just have ended; try the lock again.
     }
-    if (lock_->error() == QLockFile::LockFailedError) return true;  // held, but silent
+    if (state == InstanceLock::State::HeldElsewhere) return true;  // held, but silent
     // No lock to be had (runtime folder unusable): a running instance is
     // still found by its socket.
     lock_.reset();

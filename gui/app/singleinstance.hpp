@@ -7,7 +7,10 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
+
+namespace ondavia::gui {
+class InstanceLock;
+}
 
 namespace ondavia::gui {
 
@@ -38,8 +41,9 @@ class SingleInstance : public QObject {
 
     QString name_;
     // Held for the whole run: whoever holds it is the instance, so two
-    // starts at the same moment cannot both listen.
-    std::unique_ptr<QLockFile> lock_;
+    // starts at the same moment cannot both listen. A lock file in the
+    // user's runtime folder; on Windows a named mutex in the user's session.
+    std::unique_ptr<InstanceLock> lock_;
     QLocalServer* server_ = nullptr;
     QByteArray message_;  // what this start hands over
 };
