@@ -70,8 +70,10 @@ if [ ! -f "$DEPS/lib/libxlsxwriter.a" ]; then
   sed -i 's/^    if(MSVC)$/    if(WIN32)/' "$XLSX/CMakeLists.txt"
   cross_cmake "$XLSX" "$OUT/xlsxwriter" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
   cmake --build "$OUT/xlsxwriter" -j "$JOBS" --target install > /dev/null
-  mkdir -p "$DEPS/lib/pkgconfig"
-  cat > "$DEPS/lib/pkgconfig/xlsxwriter.pc" <<PC
+fi
+# The library and zlib it needs (core/CMakeLists takes their archives).
+mkdir -p "$DEPS/lib/pkgconfig"
+cat > "$DEPS/lib/pkgconfig/xlsxwriter.pc" <<PC
 prefix=$DEPS
 Name: xlsxwriter
 Description: libxlsxwriter built for Windows
@@ -79,7 +81,6 @@ Version: 1.1.4
 Cflags: -I\${prefix}/include
 Libs: -L\${prefix}/lib -lxlsxwriter -lz
 PC
-fi
 
 echo "== configure build-win"
 PKG_CONFIG_LIBDIR=$DEPS/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=/ \
