@@ -1,7 +1,9 @@
 #include "gui/app/application.hpp"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QToolButton>
@@ -21,7 +23,22 @@
 
 namespace ondavia::gui {
 
+int LoadBundledFonts(const QString& folder) {
+    const auto has = [](const char* family) {
+        return QFontDatabase::hasFamily(QString::fromUtf8(family));
+    };
+    if ((has("굴림체") && has("돋움체")) || (has("NanumGothicCoding") && has("NanumGothic")))
+        return 0;
+    int loaded = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
+        loaded += QFontDatabase::addApplicationFont(dir.filePath(name)) >= 0 ? 1 : 0;
+    return loaded;
+}
+
 void InstallFontSubstitutes() {
+    LoadBundledFonts(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts")));
     // Fixed-pitch faces for 굴림체/돋움체, the proportional one for their
     // proportional cousins.
     QFont::insertSubstitutions(QStringLiteral("굴림체"), {QStringLiteral("NanumGothicCoding"),

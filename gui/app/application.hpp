@@ -22,7 +22,13 @@ class TFrmDtgAnalyP_B;
 class TFrmDtgAnalyP_B1;
 
 // Korean faces the windows name fall back to the installed Korean fonts.
+// Where the system has neither the named faces nor the Nanum fonts (a
+// Windows without Korean fonts, Wine), those in the program's fonts folder
+// are loaded first.
 void InstallFontSubstitutes();
+// Loads every .ttf of folder unless the system already has 굴림체 and 돋움체,
+// or the Nanum faces that stand for them. Returns the faces loaded.
+int LoadBundledFonts(const QString& folder);
 
 // The locale of Qt's own buttons and dialogs for a POSIX locale name
 // ("ko_KR.UTF-8"): the system's, but Korean when the system names none (C,

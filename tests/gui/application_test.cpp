@@ -4,6 +4,9 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -99,6 +102,41 @@ class ApplicationTest : public QObject {
         QVERIFY2(yes.contains(QStringLiteral("예")), qPrintable(yes));
         QVERIFY(!box.button(QMessageBox::No)->text().contains(QStringLiteral("No")));
         QVERIFY(!box.button(QMessageBox::Cancel)->text().contains(QStringLiteral("Cancel")));
+    }
+
+    // The program's face draws Hangul, Latin letters and digits from one
+    // Korean face: on a system without 굴림체 (Linux, Wine) the Nanum fonts
+    // stand in, loaded from the program's fonts folder when the system has
+    // none.
+    void programFaceDrawsKoreanAndLatin() {
+        InstallFontSubstitutes();
+        const QFont font = QApplication::font();
+        const QFontInfo info(font);
+        const QFontMetrics metrics(font);
+        for (const char32_t c : {U'가', U'한', U'A', U'0', U':'})
+            QVERIFY2(metrics.inFontUcs4(c), qPrintable(info.family()));
+        QVERIFY2(QStringList({QStringLiteral("굴림체"), QStringLiteral("NanumGothicCoding"),
+                              QStringLiteral("NanumGothic")})
+                     .contains(info.family()),
+                 qPrintable(info.family()));
+    }
+
+    // The bundled fonts are loaded only when the faces are missing, and a
+    // missing fonts folder is no fault.
+    void bundledFontsOnlyWhenMissing() {
+        QCOMPARE(LoadBundledFonts(QStringLiteral("/nonexistent-fonts-folder")), 0);
+        const bool systemHasFaces =
+            (QFontDatabase::hasFamily(QStringLiteral("굴림체")) &&
+             QFontDatabase::hasFamily(QStringLiteral("돋움체"))) ||
+            (QFontDatabase::hasFamily(QStringLiteral("NanumGothicCoding")) &&
+             QFontDatabase::hasFamily(QStringLiteral("NanumGothic")));
+        QVERIFY(systemHasFaces);  // installed, or loaded from the fonts folder
+        QTemporaryDir dir;
+        QFile junk(dir.filePath(QStringLiteral("not-a-font.ttf")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a font");
+        junk.close();
+        QCOMPARE(LoadBundledFonts(dir.path()), 0);
     }
 
     // The calendar's month and day names come from the locale, not from the
