@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The Windows build under Wine: cross-builds what it needs (scripts/build-windows.sh),
-# runs the core tests, and compares ondavia-cli.exe with the Linux ondavia-cli
-# byte for byte (output, errors and exit code) for list, info, rows, table
-# and every check on the samples and on a generated full day. The Linux tree
-# is build/ (the release tree) unless LINUX_BUILD names another.
+# The Windows build under Wine: cross-builds everything with its installer
+# (scripts/build-windows.sh), runs the core tests, compares ondavia-cli.exe
+# with the Linux ondavia-cli byte for byte (output, errors and exit code) for
+# list, info, rows, table and every check on the samples and on a generated
+# full day, runs the window tests that need no web engine and no printer
+# queue, then installs the viewer silently, starts it on a sample under
+# Xvfb, compares its pictures and its chart report with the Linux ones,
+# closes it and uninstalls it (scripts/test-windows-viewer.sh). The Linux
+# tree is build/ (the release tree) unless LINUX_BUILD names another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -11,7 +15,7 @@ LINUX=${LINUX_BUILD:-$ROOT/build}
 OUT=$ROOT/build-win
 
 echo "== windows build"
-./scripts/build-windows.sh ondavia-cli ondavia_core_tests
+./scripts/build-windows.sh
 cmake --build "$LINUX" --target ondavia-cli ondavia-dayfile samples > /dev/null
 
 export WINEPREFIX=$OUT/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -67,3 +71,21 @@ time_of() {  # seconds for the best of three runs
   echo "$best"
 }
 echo "linux: $(time_of "$LINUX/bin/ondavia-cli" info "$day") s   wine: $(time_of wine "$OUT/bin/ondavia-cli.exe" info "$day") s"
+
+cd "$ROOT"
+echo "== window tests under wine"
+# Offscreen, as on Linux; the map tests that start a browser engine and the
+# report tests that print through a local queue stay on Linux.
+WINDOW_TESTS=$(cd "$OUT/bin" && ls gui_*_test.exe | sed 's/^gui_\(.*\)\.exe$/\1/' | grep -v -x -e mapview_test -e report_test)
+for t in $WINDOW_TESTS; do
+  start=$(date +%s)
+  if ! (cd "$OUT/bin" && QT_QPA_PLATFORM=offscreen ONDAVIA_SAMPLES="$OUT/samples" \
+        timeout 600 wine "gui_$t.exe" -silent > "$OUT/gui_$t.log" 2>&1); then
+    tail -n 40 "$OUT/gui_$t.log"
+    echo "window test $t FAILED under wine"
+    exit 1
+  fi
+  echo "$t: $(grep -E '^Totals' "$OUT/gui_$t.log") ($(( $(date +%s) - start )) s)"
+done
+
+./scripts/test-windows-viewer.sh
