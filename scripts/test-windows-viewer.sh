@@ -162,8 +162,8 @@ for p in "${PICTURES[@]}"; do
   awk -v d="$d" 'BEGIN { exit !(d < 0.10) }' || { echo "$p differs too much"; exit 1; }
 done
 
-"$LINUX/bin/ondavia-report" "$LINUX/samples/$SAMPLE" "$WORK/linux/report.pdf" > /dev/null
-(cd "$INST" && wine ondavia-report.exe "samples\\$SAMPLE" "report.pdf" > /dev/null 2>&1)
+"$LINUX/bin/ondavia-report" "$LINUX/samples/$SAMPLE" -o "$WORK/linux/report.pdf" > /dev/null
+(cd "$INST" && wine ondavia-report.exe "samples\\$SAMPLE" -o report.pdf > /dev/null 2>&1)
 mv "$INST/report.pdf" "$WORK/windows/report.pdf"
 for side in linux windows; do
   pdftotext -layout "$WORK/$side/report.pdf" "$WORK/$side/report.txt"
