@@ -322,19 +322,13 @@ void NativeMap::UpdateTiles() {
         queue_.push_back(w.key);
     if (!queue_.empty()) busy_ = true;
     // A failed tile is tried again once it has left the view and comes back.
-    for (auto it = failed_.begin(); it != failed_.end();) {
-        if (inView.contains(*it))
-            ++it;
-        else
-            it = failed_.erase(it);
-    }
+    failed_.removeIf([&inView](TileKey key) { return !inView.contains(key); });
     if (tiles_.size() > kKeptTiles) {
-        for (auto it = tiles_.begin(); it != tiles_.end() && tiles_.size() > kKeptTiles;) {
-            if (inView.contains(it.key()))
-                ++it;
-            else
-                it = tiles_.erase(it);
-        }
+        QList<TileKey> gone;
+        for (auto it = tiles_.cbegin(); it != tiles_.cend(); ++it)
+            if (!inView.contains(it.key())) gone << it.key();
+        for (qsizetype i = 0; i < gone.size() && tiles_.size() > kKeptTiles; ++i)
+            tiles_.remove(gone[i]);
     }
     StartRequests();
     CheckSettled();
