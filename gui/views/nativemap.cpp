@@ -54,11 +54,14 @@ constexpr double kFollowInset = 0.05;
 // ---- lines ------------------------------------------------------------------------
 
 void NativeMap::Line::Set(std::vector<GeoPoint> line) {
-    points = std::move(line);
     world.clear();
-    world.reserve(points.size());
-    for (const GeoPoint& p : points)
+    world.shrink_to_fit();
+    world.reserve(line.size());
+    for (const GeoPoint& p : line)
         world.push_back(ProjectToWorld(p, 0));
+    first = line.empty() ? GeoPoint{} : line.front();
+    last = line.empty() ? GeoPoint{} : line.back();
+    bounds = BoundsOf(line);
     kept.clear();
     keptZoom = -1;
 }
@@ -133,12 +136,12 @@ void NativeMap::SetRoute(std::vector<GeoPoint> route, bool track) {
     track_ = track;
     marker_.reset();
     balloonOpen_ = false;
-    if (route_.points.empty()) {
+    if (route_.empty()) {
         labelStart_.reset();
         labelEnd_.reset();
     } else {
-        labelStart_ = route_.points.front();
-        labelEnd_ = route_.points.back();
+        labelStart_ = route_.first;
+        labelEnd_ = route_.last;
     }
     routeToAnnounce_ = true;
     FitRoute();
@@ -158,7 +161,7 @@ void NativeMap::ClearRoute() {
 }
 
 void NativeMap::FitRoute() {
-    if (route_.points.empty()) return;
+    if (route_.empty()) return;
     if (width() <= 1 || height() <= 1) {
         // Fitted once the widget has its size.
         fitPending_ = true;
@@ -166,10 +169,10 @@ void NativeMap::FitRoute() {
     }
     fitPending_ = false;
     if (!track_) {
-        SetView(route_.points.front(), kUnfittedZoom);
+        SetView(route_.first, kUnfittedZoom);
         return;
     }
-    const GeoBounds b = BoundsOf(route_.points);
+    const GeoBounds b = route_.bounds;
     const int zoom = FitZoom(b.southWest, b.northEast, width(), height());
     const WorldPoint sw = ProjectToWorld(b.southWest, zoom);
     const WorldPoint ne = ProjectToWorld(b.northEast, zoom);
@@ -181,10 +184,10 @@ void NativeMap::FitRoute() {
 void NativeMap::ShowStretch(std::vector<GeoPoint> stretch) {
     if (stretch.empty()) return;
     stretch_.Set(std::move(stretch));
-    labelStart_ = stretch_.points.front();
-    labelEnd_ = stretch_.points.back();
+    labelStart_ = stretch_.first;
+    labelEnd_ = stretch_.last;
     // As the page does: the view goes to the stretch's start at the same zoom.
-    SetView(stretch_.points.front(), zoom_);
+    SetView(stretch_.first, zoom_);
 }
 
 void NativeMap::ShowMarker(GeoPoint at, const QStringList& balloon, bool follow) {
@@ -261,7 +264,7 @@ TileRange NativeMap::VisibleTiles() const {
 
 std::vector<QPointF> NativeMap::ScreenPoints(const Line& line) const {
     std::vector<QPointF> out;
-    if (line.points.empty()) return out;
+    if (line.empty()) return out;
     const std::vector<std::uint32_t> kept = ThinRoute(line.world, zoom_);
     out.reserve(kept.size());
     for (std::uint32_t i : kept)
@@ -426,7 +429,7 @@ void NativeMap::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (track_) DrawLine(painter, route_, kRouteColour, 2);
     DrawLine(painter, stretch_, kStretchColour, 3);
-    if (track_ || !stretch_.points.empty()) {
+    if (track_ || !stretch_.empty()) {
         if (labelStart_) DrawLabel(painter, ScreenPoint(*labelStart_), QStringLiteral("S"));
         if (labelEnd_) DrawLabel(painter, ScreenPoint(*labelEnd_), QStringLiteral("E"));
     }
@@ -475,22 +478,30 @@ void NativeMap::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void NativeMap::DrawLine(QPainter& painter, Line& line, const QColor& colour, double width) {
-    if (line.points.empty()) return;
+    if (line.empty()) return;
     const std::vector<std::uint32_t>& kept = line.Kept(zoom_);
     painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     // Only the runs that cross the view are handed to the painter.
     const QRectF view = QRectF(rect()).adjusted(-8, -8, 8, 8);
+    const double scale = std::ldexp(1.0, zoom_);
+    const WorldPoint origin = Origin();
+    auto screen = [&line, scale, origin](std::uint32_t i) {
+        return QPointF(line.world[i].x * scale - origin.x, line.world[i].y * scale - origin.y);
+    };
     QPolygonF run;
-    QPointF previous = ToScreen(line.world[kept.front()]);
+    QPointF previous = screen(kept.front());
     if (kept.size() == 1) {
         painter.drawPoint(previous);
         return;
     }
     for (size_t k = 1; k < kept.size(); ++k) {
-        const QPointF p = ToScreen(line.world[kept[k]]);
-        const QRectF span = QRectF(previous, p).normalized().adjusted(-1, -1, 1, 1);
-        if (span.intersects(view)) {
+        const QPointF p = screen(kept[k]);
+        const bool crosses = std::max(previous.x(), p.x()) >= view.left() &&
+                             std::min(previous.x(), p.x()) <= view.right() &&
+                             std::max(previous.y(), p.y()) >= view.top() &&
+                             std::min(previous.y(), p.y()) <= view.bottom();
+        if (crosses) {
             if (run.isEmpty()) run << previous;
             run << p;
         } else if (!run.isEmpty()) {

@@ -82,7 +82,7 @@ class NativeMap : public QWidget {
     // What is drawn, for the program's tests and pictures.
     std::vector<QPointF> RouteScreenPoints() const;
     std::vector<QPointF> StretchScreenPoints() const;
-    bool HasRoute() const { return !route_.points.empty(); }
+    bool HasRoute() const { return !route_.empty(); }
     std::optional<GeoPoint> MarkerPosition() const { return marker_; }
     bool BalloonOpen() const { return balloonOpen_; }
     QString BalloonText() const { return balloon_.join(QLatin1Char('\n')); }
@@ -114,11 +114,14 @@ class NativeMap : public QWidget {
     bool event(QEvent* event) override;
 
   private:
-    // A line of positions with their zoom-0 world pixels and the thinning
-    // of the zoom last drawn.
+    // A line's zoom-0 world pixels (the positions themselves are not kept:
+    // a day of hundredths is millions of them), its ends and box, and the
+    // thinning of the zoom last drawn.
     struct Line {
-        std::vector<GeoPoint> points;
         std::vector<WorldPoint> world;
+        GeoPoint first, last;
+        GeoBounds bounds;
+        bool empty() const { return world.empty(); }
         std::vector<std::uint32_t> kept;
         int keptZoom = -1;
         void Set(std::vector<GeoPoint> line);
