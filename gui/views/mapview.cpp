@@ -271,7 +271,11 @@ void MapView::ShowMessage(const char* utf8) { LblMapMessage->setText(QString::fr
 
 void MapView::EndShow(bool shown) {
     if (!shown) PanelMapCover->hide();
-    if (QWidget* map = MapWidget()) map->setVisible(shown);
+    QWidget* current = MapWidget();
+    if (current) current->setVisible(shown);
+    // A map of the page chosen before stays out of sight.
+    for (QWidget* other : {static_cast<QWidget*>(NativeMapView), BrowserWidget()})
+        if (other && other != current) other->hide();
     LblStartEndRoute->setVisible(shown && !state_.ViewerSettings.NoCarTrack);
     LblMapMessage->setVisible(!shown);
     emit RouteShown(shown);
@@ -293,13 +297,16 @@ std::optional<TDTG_RECORD> MapView::CurrentRecord() {
 
 // ---- the browser --------------------------------------------------------------
 
-QWidget* MapView::MapWidget() const {
-    if (native_ && Keyless()) return NativeMapView;
+QWidget* MapView::BrowserWidget() const {
 #ifdef ONDAVIA_HAVE_WEBENGINE
     return WebBrowserMap;
 #else
     return nullptr;
 #endif
+}
+
+QWidget* MapView::MapWidget() const {
+    return native_ && Keyless() ? NativeMapView : BrowserWidget();
 }
 
 #ifdef ONDAVIA_HAVE_WEBENGINE

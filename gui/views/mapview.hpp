@@ -180,6 +180,7 @@ class MapView : public QObject {
     QStringList MarkerLines(const TDTG_RECORD& record) const;
     // The page or the native map, whichever is in use (null before either).
     QWidget* MapWidget() const;
+    QWidget* BrowserWidget() const;
     int routeGeneration_ = 0;
     void EnsureBrowser();
     void Navigate(const QString& address, bool localFile);
