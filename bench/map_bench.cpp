@@ -7,8 +7,8 @@
 // (what opening a file costs), and the thinning alone (what a zoom step costs).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -22,7 +22,9 @@
 #include <QWebEngineView>
 #endif
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "core/common/fileio.hpp"
 #include "core/data/recording.hpp"
@@ -127,8 +129,10 @@ void ProbeUrlAsync(const QString& address, int timeoutMs, QObject* context,
 void PrepareBrowserEngine() {
 #ifdef ONDAVIA_HAVE_WEBENGINE
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#ifndef _WIN32
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
 #endif
 }
 
@@ -146,8 +150,13 @@ QString MapPageFolder() {
     // The temporary folder is shared: the page goes into a folder of this
     // user's own there, so nobody else can put a file or link in its place.
     std::error_code error;
-    auto own = PrivateFolder(QDir::tempPath().toStdString(),
-                             "ondavia-" + std::to_string(::geteuid()), error);
+#ifdef _WIN32
+    // Each Windows user has a temporary folder of their own.
+    const std::string user = "user";
+#else
+    const std::string user = std::to_string(::geteuid());
+#endif
+    auto own = PrivateFolder(QDir::tempPath().toStdString(), "ondavia-" + user, error);
     return own ? QString::fromStdString(own->string()) : QDir::tempPath();
 }
 
