@@ -118,7 +118,14 @@ void NativeMap::SetTileUrl(const QString& urlTemplate) {
     const QString url = urlTemplate.isEmpty() ? QString::fromUtf8(kDefaultTileUrl) : urlTemplate;
     if (url == tileUrl_) return;
     tileUrl_ = url;
-    // Tiles of another server are other tiles.
+    // Tiles of another server are other tiles: those still coming from the
+    // old one are not waited for.
+    for (QNetworkReply* reply : std::as_const(flying_)) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    flying_.clear();
     tiles_.clear();
     failed_.clear();
     queue_.clear();
