@@ -5,13 +5,17 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDeadlineTimer>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -89,6 +93,16 @@ QSet<QString> PathsOf(const NativeMap& map) {
             paths << QString::fromStdString(
                 TileAddress("/tiles/{z}/{x}/{y}.png", x, y, map.Zoom()));
     return paths;
+}
+
+// The tile note's box, drawn over the map where it shows.
+QColor NoteColour() {
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.fill(QColor(0xf2, 0xef, 0xe9));
+    QPainter p(&probe);
+    p.fillRect(probe.rect(), QColor(255, 255, 240, 235));
+    p.end();
+    return probe.pixelColor(0, 0);
 }
 
 bool Reddish(QColor c) { return c.red() > 180 && c.green() < 110 && c.blue() < 110; }
@@ -205,6 +219,7 @@ class NativeMapTest : public QObject {
                 QRegularExpression(QStringLiteral("^Ondavia/\\d+\\.\\d+")).match(agent).hasMatch(),
                 qPrintable(agent));
         QVERIFY(!map.TileNoteShown());
+        QVERIFY(fx.Grab().pixelColor(12, 500 - 26) != NoteColour());
 
         // Each tile is painted where it lies: the middle of every tile in view
         // has that tile's colour, unless the route or a label covers it.
@@ -280,6 +295,9 @@ class NativeMapTest : public QObject {
         // The route is drawn over the plain background all the same.
         const std::vector<QPointF> route = map.RouteScreenPoints();
         QVERIFY(Reddish(image.pixelColor(Rounded((route[1] + route[2]) / 2))));
+        // The note's pale box at the bottom left, the credit's at the bottom right.
+        QCOMPARE(image.pixelColor(12, image.height() - 26), NoteColour());
+        QVERIFY(image.pixelColor(image.width() - 3, image.height() - 3).lightness() >= 248);
     }
 
     // Tiles waiting for a view that has moved on are never asked for.
@@ -452,6 +470,16 @@ class NativeMapTest : public QObject {
             QCOMPARE(map.EventLabelAt(p + QPointF(3, 0)), e.label);
         }
         QCOMPARE(map.EventLabelAt(map.ScreenPoint({37.52, 127.0})), QString());
+        // A tooltip shows its label character for character, markup and all.
+        map.SetEvents({{{37.505, 127.03}, QStringLiteral("<b>과속</b> & 10:00")}});
+        const QPoint at = Rounded(map.ScreenPoint({37.505, 127.03}));
+        QHelpEvent help(QEvent::ToolTip, at, map.mapToGlobal(at));
+        QApplication::sendEvent(&map, &help);
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("<b>과속</b> & 10:00"));
+        QToolTip::hideText();
+        fx.view->ShowEvents(entries);
         // The file goes: its route and markers with it.
         fx.view->SetRecording(nullptr);
         QVERIFY(!map.HasRoute());
