@@ -78,7 +78,6 @@ const std::vector<std::uint32_t>& NativeMap::Line::Kept(int zoom) {
 
 NativeMap::NativeMap(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("NativeMap"));
-    setMouseTracking(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::OpenHandCursor);
     setMinimumSize(1, 1);
