@@ -380,6 +380,7 @@ void MapView::Send(FormCommand command) {
 // Without the engine no page is ever opened: nothing is sent.
 void MapView::EnsureBrowser() {}
 void MapView::Navigate(const QString& /*address*/, bool /*localFile*/) {}
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the engine's Send keeps its command
 void MapView::Send(FormCommand /*command*/) {}
 
 #endif
