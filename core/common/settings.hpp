@@ -40,6 +40,8 @@ inline constexpr const char* kDefaultMapScriptUrl = "https://maps.googleapis.com
 inline constexpr const char* kDefaultTileUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
 inline constexpr const char* kTileAttributionHtml =
     "&copy; <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a> contributors";
+// The same credit as plain text, for a map painted without a page.
+inline constexpr const char* kTileAttributionText = "© OpenStreetMap contributors";
 
 // SelectMap of the keyless map page (Leaflet over raster tiles), which the
 // viewer writes itself like the page of 0. 4 and every other unlisted value

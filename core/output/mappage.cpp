@@ -274,6 +274,19 @@ std::string RowRoute::operator[](size_t i) const {
     return std::string(buf, WritePoint(buf, rows_.PositionAt(usable_[i])));
 }
 
+GeoPoint RowRoute::At(size_t i) const {
+    const GridRows::Position row = rows_.PositionAt(usable_[i]);
+    return {row.gpsY, row.gpsX};
+}
+
+std::vector<GeoPoint> RowRoute::Positions() const {
+    std::vector<GeoPoint> out;
+    out.reserve(size());
+    for (size_t i = 0; i < size(); ++i)
+        out.push_back(At(i));
+    return out;
+}
+
 std::string JoinRoute(const RoutePointTexts& points) {
     std::string out;
     out.reserve(points.TextBytes() + points.size());
@@ -284,20 +297,53 @@ std::string JoinRoute(const RoutePointTexts& points) {
     return out;
 }
 
-std::string BuildMarkerContent(const TDTG_RECORD& record, int selectMap) {
-    const std::string when = HtmlText(Cp949ToUtf8(record.InfoDateTime.View()));
+std::vector<std::string> MarkerContentLines(const TDTG_RECORD& record, int selectMap) {
+    const std::string when = Cp949ToUtf8(record.InfoDateTime.View());
     const char* brake = record.Brake == 1 ? "ON" : "OFF";
     char values[160];
     if (selectMap == 0 || selectMap == 1 || selectMap == kSelectMapKeyless) {
         std::snprintf(values, sizeof values, "%dKm/h  *  %dRPM  *  B:%s  *  D:%dKm",
                       static_cast<int>(record.Speed), static_cast<int>(record.RPM), brake,
                       static_cast<int>(record.Km));
-        return when + "<br>" + values;
+        return {when, values};
     }
     std::snprintf(values, sizeof values, "%dKm/h*%dRPM*B:%s*D:%dKm ]",
                   static_cast<int>(record.Speed), static_cast<int>(record.RPM), brake,
                   static_cast<int>(record.Km));
-    return "[ " + when + " ]<br> [ " + values;
+    return {"[ " + when + " ]", std::string(" [ ") + values};
+}
+
+std::string BuildMarkerContent(const TDTG_RECORD& record, int selectMap) {
+    std::string out;
+    for (const std::string& line : MarkerContentLines(record, selectMap)) {
+        if (!out.empty()) out += "<br>";
+        out += HtmlText(line);
+    }
+    return out;
+}
+
+std::vector<GeoPoint> ParseJoinedRoute(std::string_view joined) {
+    std::vector<GeoPoint> out;
+    auto number = [&joined](size_t& at, double& value) {
+        while (at < joined.size() && joined[at] == ' ')
+            ++at;
+        const char* begin = joined.data() + at;
+        const auto [end, ec] = std::from_chars(begin, joined.data() + joined.size(), value);
+        if (ec != std::errc() || !std::isfinite(value)) return false;
+        at += static_cast<size_t>(end - begin);
+        return true;
+    };
+    size_t at = 0;
+    while (at < joined.size()) {
+        GeoPoint p;
+        if (!number(at, p.lat) || at >= joined.size() || joined[at] != ',') break;
+        ++at;
+        if (!number(at, p.lng)) break;
+        out.push_back(p);
+        if (at < joined.size() && joined[at] != ',') break;
+        ++at;
+    }
+    return out;
 }
 
 std::string StartEndRouteText(std::string_view start, std::string_view end) {

@@ -21,6 +21,7 @@
 #include "core/data/record.hpp"
 #include "core/output/formcommands.hpp"
 #include "core/output/routetime.hpp"
+#include "core/output/webmercator.hpp"
 
 namespace ondavia {
 
@@ -96,6 +97,10 @@ class RowRoute {
     std::string operator[](size_t i) const;
     std::string front() const { return (*this)[0]; }
     std::string back() const { return (*this)[size() - 1]; }
+    // The position of point i as numbers: the same row as operator[].
+    GeoPoint At(size_t i) const;
+    // Every point as numbers, in order (for a map drawn without a page).
+    std::vector<GeoPoint> Positions() const;
     // Near enough to reserve room: most points take 22 characters.
     size_t TextBytes() const { return size() * 22; }
 
@@ -105,11 +110,17 @@ class RowRoute {
 };
 // Point texts joined by "," (no blank): the route as one form value.
 std::string JoinRoute(const RoutePointTexts& points);
+// A joined route (JoinRoute, RouteBetween) read back as numbers: pairs of
+// numbers separated by ","; a pair that is not two numbers ends the reading.
+std::vector<GeoPoint> ParseJoinedRoute(std::string_view joined);
 
 // The marker's info-window text for a record: an HTML fragment whose values
 // are escaped. selectMap 0 or 1, and the keyless page the viewer writes like
 // that of 0, give the spaced layout; others the bracketed.
 std::string BuildMarkerContent(const TDTG_RECORD& record, int selectMap);
+// The same info-window text as plain lines (nothing escaped): for a map that
+// shows it as text, never as markup.
+std::vector<std::string> MarkerContentLines(const TDTG_RECORD& record, int selectMap);
 
 // "시작:%s   종료:%s" with two date-time texts (cp949 bytes from the rows).
 std::string StartEndRouteText(std::string_view start, std::string_view end);

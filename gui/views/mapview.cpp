@@ -14,13 +14,17 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#ifdef ONDAVIA_HAVE_WEBENGINE
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <algorithm>
+#endif
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "core/common/fileio.hpp"
 #include "core/data/recording.hpp"
@@ -123,9 +127,21 @@ void ProbeUrlAsync(const QString& address, int timeoutMs, QObject* context,
 }
 
 void PrepareBrowserEngine() {
+#ifdef ONDAVIA_HAVE_WEBENGINE
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#ifndef _WIN32
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+#endif
+}
+
+bool BrowserEngineBuilt() {
+#ifdef ONDAVIA_HAVE_WEBENGINE
+    return true;
+#else
+    return false;
+#endif
 }
 
 QString MapPageFolder() {
@@ -134,8 +150,13 @@ QString MapPageFolder() {
     // The temporary folder is shared: the page goes into a folder of this
     // user's own there, so nobody else can put a file or link in its place.
     std::error_code error;
-    auto own = PrivateFolder(QDir::tempPath().toStdString(),
-                             "ondavia-" + std::to_string(::geteuid()), error);
+#ifdef _WIN32
+    // Each Windows user has a temporary folder of their own.
+    const std::string user = "user";
+#else
+    const std::string user = std::to_string(::geteuid());
+#endif
+    auto own = PrivateFolder(QDir::tempPath().toStdString(), "ondavia-" + user, error);
     return own ? QString::fromStdString(own->string()) : QDir::tempPath();
 }
 
@@ -146,7 +167,8 @@ MapView::MapView(AppState& state, QWidget* panel)
       PanelMap(panel),
       state_(state),
       recording_(std::make_shared<const Recording>()),
-      selectMap_(state.ViewerSettings.SelectMap) {
+      selectMap_(state.ViewerSettings.SelectMap),
+      native_(!BrowserEngineBuilt() || qEnvironmentVariable(kNativeMapVariable) == "1") {
     LblMapMessage = new QLabel(PanelMap);
     LblMapMessage->setAlignment(Qt::AlignCenter);
     LblMapMessage->setWordWrap(true);
@@ -189,7 +211,10 @@ void MapView::SetRecording(std::shared_ptr<const Recording> recording) {
         // not when the next file's page has loaded. A remote page keeps its
         // one page and is sent the new route instead.
         eventsText_.clear();
-        if (!Remote() && WebBrowserMap && WebBrowserMap->isVisible()) {
+        eventMarks_.clear();
+        if (NativeMapView) NativeMapView->ClearRoute();
+        if (QWidget* map = MapWidget();
+            !Remote() && !(native_ && Keyless()) && map && map->isVisible()) {
             PanelMapCover->setGeometry(PanelMap->rect());
             PanelMapCover->show();
             PanelMapCover->raise();
@@ -209,16 +234,24 @@ void MapView::ShowEvents(const std::vector<EventEntry>& entries) {
         usable += e.positionUsable ? 1 : 0;
     const size_t step = std::max<size_t>(1, (usable + kMaxEventMarkers - 1) / kMaxEventMarkers);
     std::string text;
+    std::vector<MapEventMark> marks;
     size_t n = 0;
     for (const EventEntry& e : entries) {
         if (!e.positionUsable || n++ % step != 0) continue;
-        text += EventMarkerLine(e.latitude, e.longitude, EventKindName(e.kind) + " " + e.time);
+        const std::string label = EventKindName(e.kind) + " " + e.time;
+        text += EventMarkerLine(e.latitude, e.longitude, label);
         text += '\n';
+        marks.push_back({{e.latitude, e.longitude}, Utf8(label)});
     }
     if (text == eventsText_) return;
     eventsText_ = std::move(text);
+    eventMarks_ = std::move(marks);
     // Before the page is drawn the lines wait for it (DrawLocalRoute).
     if (!state_.MapReady) return;
+    if (native_) {
+        if (NativeMapView) NativeMapView->SetEvents(eventMarks_);
+        return;
+    }
     Send(eventsText_.empty() ? ClearEventsCommand() : ShowEventsCommand(eventsText_));
 }
 
@@ -238,7 +271,7 @@ void MapView::Place() {
     const QRect r = PanelMap->rect();
     LblMapMessage->setGeometry(r);
     PanelMapCover->setGeometry(r);
-    if (WebBrowserMap) WebBrowserMap->setGeometry(r);
+    if (QWidget* map = MapWidget()) map->setGeometry(r);
     BtnMapWide->setGeometry(r.width() - 80, 4, 76, 24);
     LblStartEndRoute->move(4, 4);
 }
@@ -247,7 +280,11 @@ void MapView::ShowMessage(const char* utf8) { LblMapMessage->setText(QString::fr
 
 void MapView::EndShow(bool shown) {
     if (!shown) PanelMapCover->hide();
-    if (WebBrowserMap) WebBrowserMap->setVisible(shown);
+    QWidget* current = MapWidget();
+    if (current) current->setVisible(shown);
+    // A map of the page chosen before stays out of sight.
+    for (QWidget* other : {static_cast<QWidget*>(NativeMapView), BrowserWidget()})
+        if (other && other != current) other->hide();
     LblStartEndRoute->setVisible(shown && !state_.ViewerSettings.NoCarTrack);
     LblMapMessage->setVisible(!shown);
     emit RouteShown(shown);
@@ -268,6 +305,20 @@ std::optional<TDTG_RECORD> MapView::CurrentRecord() {
 }
 
 // ---- the browser --------------------------------------------------------------
+
+QWidget* MapView::BrowserWidget() const {
+#ifdef ONDAVIA_HAVE_WEBENGINE
+    return WebBrowserMap;
+#else
+    return nullptr;
+#endif
+}
+
+QWidget* MapView::MapWidget() const {
+    return native_ && Keyless() ? NativeMapView : BrowserWidget();
+}
+
+#ifdef ONDAVIA_HAVE_WEBENGINE
 
 void MapView::EnsureBrowser() {
     if (WebBrowserMap) return;
@@ -324,6 +375,16 @@ void MapView::Send(FormCommand command) {
                                          });
 }
 
+#else
+
+// Without the engine no page is ever opened: nothing is sent.
+void MapView::EnsureBrowser() {}
+void MapView::Navigate(const QString& /*address*/, bool /*localFile*/) {}
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the engine's Send keeps its command
+void MapView::Send(FormCommand /*command*/) {}
+
+#endif
+
 void MapView::Flush() {
     while (!held_.empty() && loadsInFlight_ == 0) {
         FormCommand next = std::move(held_.front());
@@ -338,6 +399,20 @@ void MapView::FormShow() {
     selectMap_ = state_.ViewerSettings.SelectMap;
     state_.MapAvailable = true;
     state_.MapPageLoading = true;
+    if (!BrowserEngineBuilt() && !Keyless()) {
+        // Only the keyless map is drawn without the engine; the viewer goes
+        // on without the others.
+        state_.MapAvailable = false;
+        state_.MapPageLoading = false;
+        ShowMessage(kMapUnavailableMessage);
+        LblStartEndRoute->hide();
+        LblMapMessage->show();
+        return;
+    }
+    if (native_ && Keyless()) {
+        state_.MapPageLoading = false;
+        return;
+    }
     if (!Remote()) {
         if (PageFolder.isEmpty()) PageFolder = MapPageFolder();
         state_.MapPageAddress = QDir(PageFolder)
@@ -353,7 +428,7 @@ void MapView::FormShow() {
         state_.MapAvailable = false;
         ShowMessage(kMapStartFailedMessage);
     }
-    if (WebBrowserMap) WebBrowserMap->setVisible(state_.MapAvailable);
+    if (QWidget* map = MapWidget()) map->setVisible(state_.MapAvailable);
     // The label has a background of its own: without a route it stays away.
     LblStartEndRoute->setVisible(state_.MapAvailable && !LblStartEndRoute->text().isEmpty());
     LblMapMessage->setVisible(!state_.MapAvailable);
@@ -385,6 +460,15 @@ void MapView::ShowRouteOnMap() {
     if (!settings.GpsView) {
         ShowMessage(kMapNotUsedMessage);
         EndShow(false);
+        return;
+    }
+    if (!BrowserEngineBuilt() && !Keyless()) {
+        ShowMessage(kMapUnavailableMessage);
+        EndShow(false);
+        return;
+    }
+    if (Keyless() && native_) {
+        DrawNativeRoute();
         return;
     }
     if (Keyless()) {
@@ -447,6 +531,47 @@ void MapView::DrawLocalRoute() {
         }
     }
     EndShow(shown);
+}
+
+void MapView::DrawNativeRoute() {
+    const TDtgSetValue& settings = state_.ViewerSettings;
+    const RowRoute route(recording_->rows);
+    if (route.empty()) {
+        ShowMessage(kNoPositionMessage);
+        EndShow(false);
+        return;
+    }
+    if (!NativeMapView) {
+        NativeMapView = new NativeMap(PanelMap);
+        if (!TileCacheFolder.isEmpty()) NativeMapView->SetCacheFolder(TileCacheFolder);
+        NativeMapView->setGeometry(PanelMap->rect());
+        NativeMapView->hide();
+        LblStartEndRoute->raise();
+        BtnMapWide->raise();
+    }
+    NativeMapView->SetTileUrl(Utf8(settings.MapTileUrl));
+    NativeMapView->SetRoute(route.Positions(), !settings.NoCarTrack);
+    MarkerContent.clear();
+    if (const auto r = CurrentRecord(); r && HasUsablePosition(*r)) {
+        MarkerContent = BuildMarkerContent(*r, selectMap_);
+        MarkerLatLng = ondavia::MarkerLatLng(r->GpsY, r->GpsX);
+        // The first marker stands where it is, as on the page: the fitted
+        // view does not move for it.
+        NativeMapView->ShowMarker({r->GpsY, r->GpsX}, MarkerLines(*r), false);
+    }
+    NativeMapView->SetEvents(eventMarks_);
+    SetStartEndLabel();
+    state_.MapReady = true;
+    state_.MapPageLoading = false;
+    PanelMapCover->hide();
+    EndShow(true);
+}
+
+QStringList MapView::MarkerLines(const TDTG_RECORD& record) const {
+    QStringList lines;
+    for (const std::string& line : MarkerContentLines(record, selectMap_))
+        lines << Utf8(line);
+    return lines;
 }
 
 bool MapView::PlaceLeaflet() {
@@ -521,10 +646,16 @@ void MapView::GridTextViewFocusedRecordChanged() {
     if (!state_.MapReady) return;
     MarkerContent.clear();
     const std::optional<TDTG_RECORD> r = CurrentRecord();
+    const bool native = native_ && Keyless() && NativeMapView;
     if (r && HasUsablePosition(*r)) {
         MarkerContent = BuildMarkerContent(*r, selectMap_);
         MarkerLatLng = ondavia::MarkerLatLng(r->GpsY, r->GpsX);
-        Send(ShowMarkerCommand(MarkerLatLng, MarkerContent));
+        if (native)
+            NativeMapView->ShowMarker({r->GpsY, r->GpsX}, MarkerLines(*r));
+        else
+            Send(ShowMarkerCommand(MarkerLatLng, MarkerContent));
+    } else if (native) {
+        NativeMapView->ClearMarker();
     } else {
         Send(ClearMarkerCommand());
     }
@@ -536,7 +667,7 @@ void MapView::ClearView() {
     if (!state_.MapAvailable) return;
     LblStartEndRoute->hide();
     PanelMapCover->hide();
-    if (WebBrowserMap) WebBrowserMap->hide();
+    if (QWidget* map = MapWidget()) map->hide();
     ShowMessage(kNoDataMessage);
     LblMapMessage->show();
 }
@@ -556,7 +687,10 @@ void MapView::LblStartEndRouteDblClick() {
     RouteLatLngStr = std::move(route);
     LblStartEndRoute->setText(Utf8(StartEndRouteText(day + " " + s, day + " " + e)));
     LblStartEndRoute->adjustSize();
-    Send(ShowRouteCommand(RouteLatLngStr));
+    if (native_ && Keyless() && NativeMapView)
+        NativeMapView->ShowStretch(ParseJoinedRoute(RouteLatLngStr));
+    else
+        Send(ShowRouteCommand(RouteLatLngStr));
 }
 
 void MapView::BtnMapWideClick() {

@@ -15,6 +15,7 @@
 #include "core/output/mappage.hpp"
 #include "core/viewer/eventlist.hpp"
 #include "gui/app/appstate.hpp"
+#include "gui/views/nativemap.hpp"
 
 class QLabel;
 class QPushButton;
@@ -47,7 +48,14 @@ void ProbeUrlAsync(const QString& address, int timeoutMs, QObject* context,
 // Call before the application object is made: settings the embedded browser
 // engine reads once. Chromium refuses to start as root with its sandbox on,
 // so a viewer run as root turns the sandbox off (unless told otherwise).
+// Nothing to do in a build without the engine.
 void PrepareBrowserEngine();
+
+// True when this build carries the embedded browser engine.
+bool BrowserEngineBuilt();
+// The environment variable that, set to 1, draws the keyless map natively
+// even where the browser engine is built in (read when the panel is made).
+inline constexpr const char* kNativeMapVariable = "ONDAVIA_NATIVE_MAP";
 
 // Messages of the map panel.
 inline constexpr const char* kMapNotUsedMessage = "지도는 사용하지 않음!";
@@ -60,6 +68,8 @@ inline constexpr const char* kMapStartFailedMessage =
 inline constexpr const char* kMapPageNotWrittenMessage = "지도 페이지를 저장할 수 없습니다!";
 inline constexpr const char* kLeafletMissingMessage =
     "지도 파일(leaflet.js, leaflet.css)을 찾을 수 없습니다!";
+// Shown for the map pages a build without the browser engine cannot open.
+inline constexpr const char* kMapUnavailableMessage = "이 지도는 이 환경에서 사용할 수 없습니다!";
 
 // The most event markers a page is given at once.
 inline constexpr size_t kMaxEventMarkers = 1000;
@@ -111,10 +121,15 @@ class MapView : public QObject {
     // The map covers the chart area (the button offers to shrink it).
     bool MapWide() const { return wide_; }
 
+    // The keyless map is drawn natively (no page, no browser engine).
+    bool NativeKeyless() const { return native_; }
+
     // Components. WebBrowserMap is made when the first page is opened, so a
-    // viewer that never shows a map never starts the browser engine.
+    // viewer that never shows a map never starts the browser engine; the
+    // native map likewise when the keyless map first draws a route.
     QWidget* PanelMap;
     QWebEngineView* WebBrowserMap = nullptr;
+    NativeMap* NativeMapView = nullptr;
     QLabel* LblMapMessage;
     QPushButton* BtnMapWide;
     QLabel* LblStartEndRoute;
@@ -130,6 +145,8 @@ class MapView : public QObject {
 
     // Where FormShow puts the local page; tests point it elsewhere.
     QString PageFolder;
+    // Where the native map caches its tiles; the user's cache folder when empty.
+    QString TileCacheFolder;
     int ProbeTimeoutMs = kProbeTimeoutMs;
     // Asks for the route's time stretch; the route time window unless a test
     // answers instead. Returns 1 for OK.
@@ -157,7 +174,13 @@ class MapView : public QObject {
     // the panel's message set when they cannot be.
     bool PlaceLeaflet();
     void DrawLocalRoute();
+    void DrawNativeRoute();
     void DrawRemoteRoute();
+    // The marker's balloon as plain lines for the native map.
+    QStringList MarkerLines(const TDTG_RECORD& record) const;
+    // The page or the native map, whichever is in use (null before either).
+    QWidget* MapWidget() const;
+    QWidget* BrowserWidget() const;
     int routeGeneration_ = 0;
     void EnsureBrowser();
     void Navigate(const QString& address, bool localFile);
@@ -175,10 +198,12 @@ class MapView : public QObject {
     std::shared_ptr<const Recording> recording_;
     int currentRecord_ = -1;
     bool wide_ = false;
-    int selectMap_ = 0;             // as read at start-up
-    int loadsInFlight_ = 0;         // navigations not yet finished
-    std::deque<FormCommand> held_;  // commands waiting for a page to finish loading
-    std::string eventsText_;        // the event marker lines of the shown file
+    int selectMap_ = 0;                     // as read at start-up
+    int loadsInFlight_ = 0;                 // navigations not yet finished
+    std::deque<FormCommand> held_;          // commands waiting for a page to finish loading
+    std::string eventsText_;                // the event marker lines of the shown file
+    std::vector<MapEventMark> eventMarks_;  // the same markers for the native map
+    bool native_ = false;                   // the keyless map drawn natively
 };
 
 }  // namespace ondavia::gui

@@ -188,6 +188,10 @@ TEST(MapTexts, MarkerContentLayouts) {
     for (const Case& c : cases) {
         r.Brake = c.brake;
         EXPECT_EQ(BuildMarkerContent(r, c.selectMap), c.text) << c.selectMap;
+        // The plain lines are the same text, split where the page breaks it.
+        const std::vector<std::string> lines = MarkerContentLines(r, c.selectMap);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0] + "<br>" + lines[1], c.text) << c.selectMap;
     }
 }
 
@@ -197,6 +201,11 @@ TEST(MapTexts, MarkerContentShowsFileTextAsText) {
     r.InfoDateTime.Assign("<b>'\"\\&x");
     EXPECT_EQ(BuildMarkerContent(r, 0),
               "&lt;b&gt;&#39;&quot;\\&amp;x<br>0Km/h  *  0RPM  *  B:OFF  *  D:0Km");
+    // Plain lines keep the characters as they are, for a map that shows text.
+    EXPECT_EQ(MarkerContentLines(r, 0),
+              (std::vector<std::string>{"<b>'\"\\&x", "0Km/h  *  0RPM  *  B:OFF  *  D:0Km"}));
+    EXPECT_EQ(MarkerContentLines(r, 2),
+              (std::vector<std::string>{"[ <b>'\"\\&x ]", " [ 0Km/h*0RPM*B:OFF*D:0Km ]"}));
     EXPECT_EQ(StartEndRouteText("26-12-10 10:00:00", "26-12-10 11:00:00"),
               "시작:26-12-10 10:00:00   종료:26-12-10 11:00:00");
 }

@@ -38,12 +38,15 @@
 #include "gui/views/mapview.hpp"
 #include "gui/views/routetimewindow.hpp"
 #include "tests/support/builders.hpp"
+#include "tests/support/loopbackserver.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;
+using test::LoopbackServer;
 using test::MakeHeader;
 using test::MakeRecord;
 using test::RecordFields;
+using test::Route;
 
 namespace {
 
@@ -65,78 +68,6 @@ bool WaitFor(const std::function<bool()>& done, int ms = kPageTimeoutMs) {
     }
     return true;
 }
-
-// ---- loopback HTTP server ---------------------------------------------------
-
-struct Route {
-    int status = 200;
-    QByteArray body;
-    QByteArray type = "text/html; charset=UTF-8";
-    int browserDelayMs = 0;  // the browser waits this long; the viewer's probes do not
-    bool silent = false;     // accepts the request and never answers
-};
-
-class LoopbackServer : public QObject {
-  public:
-    LoopbackServer() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                s->setParent(this);
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { Read(s); });
-            }
-        });
-    }
-    QString Url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
-    }
-    // A port nothing listens on.
-    static QString RefusedUrl(const QString& path) {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
-    }
-
-    QMap<QString, Route> routes;
-    QByteArray tile;       // served for every path under /tiles/ when set
-    QStringList requests;  // request targets (path and query), in arrival order
-
-  private:
-    void Read(QTcpSocket* s) {
-        QByteArray buffer = s->property("buffer").toByteArray() + s->readAll();
-        s->setProperty("buffer", buffer);
-        const int end = buffer.indexOf("\r\n\r\n");
-        if (end < 0 || s->property("served").toBool()) return;
-        s->setProperty("served", true);
-        const QList<QByteArray> lines = buffer.left(end).split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        const QString target = QString::fromLatin1(first.value(1));
-        const bool probe = buffer.contains("User-Agent: jInet function");
-        requests << target;
-        const QString path = target.section('?', 0, 0);
-        Route route = routes.value(path, Route{404, "not here"});
-        if (path.startsWith("/tiles/") && !tile.isEmpty()) route = Route{200, tile, "image/png"};
-        if (route.silent) return;
-        QPointer<QTcpSocket> socket(s);
-        auto answer = [socket, route] {
-            if (!socket) return;
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) +
-                              " X\r\nContent-Type: " + route.type +
-                              "\r\nContent-Length: " + QByteArray::number(route.body.size()) +
-                              "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
-            socket->write(head + route.body);
-            socket->disconnectFromHost();
-        };
-        if (route.browserDelayMs > 0 && !probe)
-            QTimer::singleShot(route.browserDelayMs, s, answer);
-        else
-            answer();
-    }
-
-    QTcpServer server_;
-};
 
 // ---- data -------------------------------------------------------------------
 

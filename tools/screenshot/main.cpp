@@ -34,8 +34,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#ifdef ONDAVIA_HAVE_WEBENGINE
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#endif
 #include <algorithm>
 #include <cstdio>
 
@@ -273,6 +275,13 @@ int main(int argc, char** argv) {
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     };
+    auto pickRowAnHourIn = [w] {
+        auto* grid = ondavia::test::Child<QTableView>(*w, "GridTextView");
+        const int row = std::min(3600, grid->model()->rowCount() - 1);
+        grid->setCurrentIndex(grid->model()->index(row, 1));
+        grid->scrollTo(grid->currentIndex());
+    };
+#ifdef ONDAVIA_HAVE_WEBENGINE
     // The page follows the probe's answer, which comes later.
     {
         QEventLoop loop;
@@ -286,13 +295,7 @@ int main(int argc, char** argv) {
                          [&drawn](bool loaded) { drawn = loaded; });
         wait(w->Map()->WebBrowserMap, &QWebEngineView::loadFinished, 30000);
         w->Map()->BtnMapWide->click();
-        const int row = std::min(
-            3600, ondavia::test::Child<QTableView>(*w, "GridTextView")->model()->rowCount() - 1);
-        ondavia::test::Child<QTableView>(*w, "GridTextView")
-            ->setCurrentIndex(
-                ondavia::test::Child<QTableView>(*w, "GridTextView")->model()->index(row, 1));
-        ondavia::test::Child<QTableView>(*w, "GridTextView")
-            ->scrollTo(ondavia::test::Child<QTableView>(*w, "GridTextView")->currentIndex());
+        pickRowAnHourIn();
         wait(w->Map(), &MapView::CommandAnswered, 10000);
         w->Map()->WebBrowserMap->page()->runJavaScript(
             QStringLiteral("window.standIn && standIn.clickMarker()"));
@@ -306,14 +309,44 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the map page did not load: %s\n",
                      qPrintable(w->Map()->LblMapMessage->text()));
     ok = Save(w, out + "/main-map.png") && drawn && ok;
+#else
+    // Only the keyless map is drawn without the browser engine: the map is
+    // enlarged and the row picked as the stand-in's picture would have them.
+    std::printf("main-map.png left out: no browser engine in this build\n");
+    (void)drawn;
+    w->Map()->BtnMapWide->click();
+    pickRowAnHourIn();
+#endif
 
     // The keyless map, as the first start sets it up, with local tiles.
     TileServer tiles;
     settings.SelectMap = ondavia::kSelectMapKeyless;
     settings.MapTileUrl = tiles.TileUrl().toStdString();
     w->Map()->FormShow();
-    w->Map()->ShowRouteOnMap();
     bool osm = false;
+    if (w->Map()->NativeKeyless()) {
+        // Drawn natively: its own signals say when the route is painted and
+        // the tiles have come.
+        QEventLoop loop;
+        int waiting = 2;
+        auto one = [&loop, &waiting] {
+            if (--waiting == 0) loop.quit();
+        };
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        w->Map()->ShowRouteOnMap();
+        if (NativeMap* map = w->Map()->NativeMapView; map && map->isVisible()) {
+            QObject::connect(map, &NativeMap::RouteDrawn, &loop, one);
+            QObject::connect(map, &NativeMap::TilesSettled, &loop, one);
+            loop.exec();
+            map->OpenBalloon();
+            QApplication::processEvents();
+            osm = waiting == 0;
+        }
+    }
+#ifdef ONDAVIA_HAVE_WEBENGINE
+    else {
+        w->Map()->ShowRouteOnMap();
+    }
     if (w->Map()->WebBrowserMap && w->Map()->WebBrowserMap->isVisible()) {
         QObject::connect(w->Map()->WebBrowserMap, &QWebEngineView::loadFinished,
                          [&osm](bool loaded) { osm = loaded; });
@@ -329,6 +362,7 @@ int main(int argc, char** argv) {
         while (settle.elapsed() < 1000)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
+#endif
     if (!osm)
         std::fprintf(stderr, "the keyless map page did not load: %s\n",
                      qPrintable(w->Map()->LblMapMessage->text()));
@@ -351,8 +385,12 @@ int main(int argc, char** argv) {
             if (hits > 0 && hits <= 200) break;
             events->SetCheckShown(static_cast<ondavia::SearchKind>(k), false);
         }
+#ifdef ONDAVIA_HAVE_WEBENGINE
         if (w->Map()->WebBrowserMap && w->Map()->WebBrowserMap->isVisible())
             wait(w->Map()->WebBrowserMap, &QWebEngineView::loadFinished, 30000);
+#endif
+        if (NativeMap* map = w->Map()->NativeMapView; map && map->isVisible())
+            wait(map, &NativeMap::TilesSettled, 3000);
         // The first hard braking of the shift, else the middle entry.
         const auto& entries = events->ShownEntries();
         int pick = static_cast<int>(entries.size()) / 2;
@@ -368,6 +406,7 @@ int main(int argc, char** argv) {
         settle.start();
         while (settle.elapsed() < 2500)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
+#ifdef ONDAVIA_HAVE_WEBENGINE
         // The headless engine keeps its last frame at the size it had before
         // the window was laid out anew: shown again, it draws at its own.
         if (QWebEngineView* view = w->Map()->WebBrowserMap; view && view->isVisible()) {
@@ -377,6 +416,7 @@ int main(int argc, char** argv) {
             while (settle.elapsed() < 1500)
                 QApplication::processEvents(QEventLoop::AllEvents, 50);
         }
+#endif
         ok = Save(w, out + QStringLiteral("/main-events-%1x%2.png")
                                .arg(screen.width())
                                .arg(screen.height())) &&
