@@ -20,10 +20,12 @@ PATCH=$ROOT/cmake/windows/qtbase-no-wintab.patch
 
 # Only what the viewer and its tests use. OpenGL is off (the windows paint
 # with the raster engine); INPUT_opengl=no as well, otherwise the Windows
-# platform plugin still asks for dynamic OpenGL. TLS is the system's
+# platform plugin still asks for dynamic OpenGL. The Direct2D platform
+# plugin is left out: it is an alternative to the Windows one, built from
+# the same sources. TLS is the system's
 # (Schannel): no OpenSSL to ship.
 QT_OPTIONS=(-DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-  -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF
+  -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_direct2d=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF
   -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=ON
   -DFEATURE_testlib=ON -DFEATURE_printsupport=ON -DFEATURE_network=ON -DFEATURE_widgets=ON)
 # RECIPE counts changes to how this script builds (raise it when the steps
@@ -48,24 +50,29 @@ for p in g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools cmake ninja-
   }
 done
 
-WORK=$CACHE/work-$KEY
-rm -rf "$WORK" "$PREFIX"
-mkdir -p "$WORK/apt/lists/partial" "$WORK/apt/cache/archives/partial"
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
-  > "$WORK/apt/sources.list"
-APTOPT=(-o Dir::Etc::SourceList="$WORK/apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-        -o Dir::State::Lists="$WORK/apt/lists" -o Dir::Cache="$WORK/apt/cache" -o Debug::NoLocking=1
-        -o APT::Sandbox::User=root)
-apt-get -qq "${APTOPT[@]}" update
-(cd "$WORK" && apt-get -qq "${APTOPT[@]}" source --download-only qt6-base qcustomplot)
+# An interrupted build resumes in its work folder.
+WORK=${ONDAVIA_QT_WORK:-$CACHE/work-$KEY}
+SRC=$WORK/qtbase-everywhere-src-$QT_VERSION
+rm -rf "$PREFIX"
+if [ ! -f "$WORK/sources.done" ]; then
+  rm -rf "$WORK"
+  mkdir -p "$WORK/apt/lists/partial" "$WORK/apt/cache/archives/partial"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
+    > "$WORK/apt/sources.list"
+  APTOPT=(-o Dir::Etc::SourceList="$WORK/apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+          -o Dir::State::Lists="$WORK/apt/lists" -o Dir::Cache="$WORK/apt/cache" -o Debug::NoLocking=1
+          -o APT::Sandbox::User=root)
+  apt-get -qq "${APTOPT[@]}" update
+  (cd "$WORK" && apt-get -qq "${APTOPT[@]}" source --download-only qt6-base qcustomplot)
+  tar -xJf "$WORK"/qt6-base_"$QT_VERSION"+dfsg.orig.tar.xz -C "$WORK"
+  # Debian's source leaves out the legacy Wacom tablet headers; the Windows
+  # platform plugin then builds without that code (pen input through
+  # Windows Ink is not affected).
+  patch -d "$SRC" -p1 -s < "$PATCH"
+  touch "$WORK/sources.done"
+fi
 
 echo "== Qt $QT_VERSION for Windows (into $PREFIX)" >&2
-tar -xJf "$WORK"/qt6-base_"$QT_VERSION"+dfsg.orig.tar.xz -C "$WORK"
-SRC=$WORK/qtbase-everywhere-src-$QT_VERSION
-# Debian's source leaves out the legacy Wacom tablet headers; the Windows
-# platform plugin then builds without that code (pen input through Windows
-# Ink is not affected).
-patch -d "$SRC" -p1 -s < "$PATCH"
 start=$(date +%s)
 cmake -S "$SRC" -B "$WORK/qt-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \

@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStandardItemModel>
 #include <algorithm>
 
 #include "core/viewer/setuprules.hpp"
 #include "gui/app/services.hpp"
+#include "gui/views/mapview.hpp"
 
 namespace ondavia::gui {
 
@@ -60,8 +62,19 @@ TFrmDtgAnalySetup::TFrmDtgAnalySetup(AppState& state, QWidget* parent)
     CBoxSelectMap = new QComboBox(this);
     CBoxSelectMap->setGeometry(16, 72, 420, 24);
     CBoxSelectMap->setEditable(false);
-    for (const MapChoice& choice : MapChoices())
-        CBoxSelectMap->addItem(QString::fromUtf8(choice.caption), choice.selectMap);
+    for (const MapChoice& choice : MapChoices()) {
+        // A build without the browser engine draws only the keyless map: the
+        // other entries stay in the list, marked, and cannot be chosen.
+        const bool available = BrowserEngineBuilt() || choice.selectMap == kSelectMapKeyless;
+        CBoxSelectMap->addItem(QString::fromUtf8(choice.caption) +
+                                   (available ? QString() : QStringLiteral(" (사용할 수 없음)")),
+                               choice.selectMap);
+        if (!available) {
+            auto* model = qobject_cast<QStandardItemModel*>(CBoxSelectMap->model());
+            if (QStandardItem* item = model ? model->item(CBoxSelectMap->count() - 1) : nullptr)
+                item->setEnabled(false);
+        }
+    }
 
     ChkBoxGpsView = new QCheckBox(QStringLiteral("GPS 데이터를 지도에 출력"), this);
     ChkBoxGpsView->setGeometry(16, 110, 420, 22);
@@ -183,11 +196,18 @@ bool TFrmDtgAnalySetup::ComponentKeyDown(QWidget* control, int key) {
             ChkBoxGpsView->setFocus();
         } else if (key == Qt::Key_Up) {
             EdtCompanyName->setFocus();
-        } else if (key == Qt::Key_Left && current > 0) {
-            CBoxSelectMap->setCurrentIndex(current - 1);
-        } else if (key == Qt::Key_Right) {
-            // On the last entry the selection stays.
-            CBoxSelectMap->setCurrentIndex(std::min(current + 1, CBoxSelectMap->count() - 1));
+        } else if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            // The next entry that can be chosen that way; on the last one the
+            // selection stays.
+            const int step = key == Qt::Key_Left ? -1 : 1;
+            const auto* model = qobject_cast<const QStandardItemModel*>(CBoxSelectMap->model());
+            for (int i = current + step; i >= 0 && i < CBoxSelectMap->count(); i += step) {
+                const QStandardItem* item = model ? model->item(i) : nullptr;
+                if (!item || item->isEnabled()) {
+                    CBoxSelectMap->setCurrentIndex(i);
+                    break;
+                }
+            }
         } else {
             return false;
         }

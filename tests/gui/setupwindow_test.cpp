@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "gui/app/appstate.hpp"
 #include "gui/app/services.hpp"
 #include "gui/app/setupwindow.hpp"
+#include "gui/views/mapview.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;
@@ -280,7 +282,32 @@ class SetupWindowTest : public QObject {
         QVERIFY(w->isVisible());
     }
 
+    // Without the browser engine only the keyless map can be drawn: the
+    // other entries are marked and skipped by the keys, and cannot be
+    // picked.
+    void mapEntriesWithoutTheEngine() {
+        if (BrowserEngineBuilt()) QSKIP("this build draws every map");
+        auto w = Open();
+        const auto* model = qobject_cast<const QStandardItemModel*>(w->CBoxSelectMap->model());
+        QVERIFY(model);
+        int keyless = -1;
+        for (int i = 0; i < w->CBoxSelectMap->count(); ++i) {
+            const bool isKeyless = w->CBoxSelectMap->itemData(i).toInt() == kSelectMapKeyless;
+            if (isKeyless) keyless = i;
+            QCOMPARE(model->item(i)->isEnabled(), isKeyless);
+            QCOMPARE(w->CBoxSelectMap->itemText(i).endsWith(QStringLiteral(" (사용할 수 없음)")),
+                     !isKeyless);
+        }
+        QVERIFY(keyless >= 0);
+        w->CBoxSelectMap->setFocus();
+        w->CBoxSelectMap->setCurrentIndex(keyless);
+        QTest::keyClick(w->CBoxSelectMap, Qt::Key_Left);
+        QTest::keyClick(w->CBoxSelectMap, Qt::Key_Right);
+        QCOMPARE(w->CBoxSelectMap->currentIndex(), keyless);
+    }
+
     void leftAndRightInTheMapList() {
+        if (!BrowserEngineBuilt()) QSKIP("only the keyless map can be chosen in this build");
         auto w = Open();
         w->CBoxSelectMap->setFocus();
         w->CBoxSelectMap->setCurrentIndex(1);

@@ -30,9 +30,11 @@ inline QStringList LayoutLines(const QWidget* window) {
             continue;
         const QRect r(child->mapTo(window, QPoint(0, 0)), child->size());
         QString text = LayoutText(child);
-        text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
         lines << QStringLiteral("%1\t%2\t%3,%4,%5,%6\t%7")
-                     .arg(child->objectName(), QString::fromLatin1(child->metaObject()->className()))
+                     .arg(child->objectName(),
+                          QString::fromLatin1(child->metaObject()->className()))
                      .arg(r.x())
                      .arg(r.y())
                      .arg(r.width())
@@ -46,7 +48,8 @@ inline QStringList LayoutLines(const QWidget* window) {
 inline bool WriteLayout(const QWidget* window, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray text = (LayoutLines(window).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    const QByteArray text =
+        (LayoutLines(window).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     return file.write(text) == text.size();
 }
 

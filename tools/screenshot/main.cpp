@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTableView>
 #include <QTableWidget>
@@ -54,6 +55,7 @@
 #include "gui/views/detailwindow.hpp"
 #include "gui/views/mapview.hpp"
 #include "tests/support/findchild.hpp"
+#include "tools/screenshot/layout.hpp"
 
 using namespace ondavia::gui;
 
@@ -61,6 +63,10 @@ namespace {
 bool Save(QWidget* w, const QString& path) {
     QApplication::processEvents();
     bool ok = w->grab().save(path);
+    // Beside the picture, what it shows as text (NAME.layout).
+    QString layout = path;
+    layout.replace(QRegularExpression(QStringLiteral("\\.png$")), QStringLiteral(".layout"));
+    ok = ondavia::tools::WriteLayout(w, layout) && ok;
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
     return ok;
 }
