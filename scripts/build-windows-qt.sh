@@ -20,12 +20,10 @@ PATCH=$ROOT/cmake/windows/qtbase-no-wintab.patch
 
 # Only what the viewer and its tests use. OpenGL is off (the windows paint
 # with the raster engine); INPUT_opengl=no as well, otherwise the Windows
-# platform plugin still asks for dynamic OpenGL. The Direct2D platform
-# plugin is left out: it is an alternative to the Windows one, built from
-# the same sources. TLS is the system's
+# platform plugin still asks for dynamic OpenGL. TLS is the system's
 # (Schannel): no OpenSSL to ship.
 QT_OPTIONS=(-DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-  -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_direct2d=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF
+  -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF
   -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=ON
   -DFEATURE_testlib=ON -DFEATURE_printsupport=ON -DFEATURE_network=ON -DFEATURE_widgets=ON)
 # RECIPE counts changes to how this script builds (raise it when the steps
@@ -54,7 +52,8 @@ done
 WORK=${ONDAVIA_QT_WORK:-$CACHE/work-$KEY}
 SRC=$WORK/qtbase-everywhere-src-$QT_VERSION
 rm -rf "$PREFIX"
-if [ ! -f "$WORK/sources.done" ]; then
+PATCH_SUM=$(sha256sum < "$PATCH")
+if [ "$(cat "$WORK/sources.done" 2> /dev/null)" != "$PATCH_SUM" ]; then
   rm -rf "$WORK"
   mkdir -p "$WORK/apt/lists/partial" "$WORK/apt/cache/archives/partial"
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
@@ -69,7 +68,7 @@ if [ ! -f "$WORK/sources.done" ]; then
   # platform plugin then builds without that code (pen input through
   # Windows Ink is not affected).
   patch -d "$SRC" -p1 -s < "$PATCH"
-  touch "$WORK/sources.done"
+  echo "$PATCH_SUM" > "$WORK/sources.done"
 fi
 
 echo "== Qt $QT_VERSION for Windows (into $PREFIX)" >&2
