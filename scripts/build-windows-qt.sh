@@ -82,9 +82,15 @@ ninja -C "$WORK/qt-build" install > /dev/null
 echo "Qt built in $(( $(date +%s) - start )) s" >&2
 
 echo "== QCustomPlot for Windows" >&2
+rm -rf "$WORK/qcp" "$WORK/qcp-debian" "$WORK/qcp-build"
 mkdir -p "$WORK/qcp"
 tar -xzf "$WORK"/qcustomplot_*.orig.tar.gz -C "$WORK/qcp" --strip-components=1
 QCP_SRC=$(dirname "$(find "$WORK/qcp" -name qcustomplot.cpp | head -n 1)")
+# Debian's own change that lets the header build with Qt 6 (its Linux
+# package carries it too).
+mkdir -p "$WORK/qcp-debian"
+tar -xJf "$WORK"/qcustomplot_*.debian.tar.xz -C "$WORK/qcp-debian"
+patch -d "$QCP_SRC" -p1 -s < "$WORK/qcp-debian/debian/patches/02_fix_header_build.patch"
 mkdir -p "$WORK/qcp-build"
 cat > "$WORK/qcp-build/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
@@ -106,7 +112,8 @@ file(WRITE ${CMAKE_BINARY_DIR}/QCustomPlotQt6Config.cmake
      "include(\${CMAKE_CURRENT_LIST_DIR}/QCustomPlotQt6Targets.cmake)\n")
 install(FILES ${CMAKE_BINARY_DIR}/QCustomPlotQt6Config.cmake DESTINATION lib/cmake/QCustomPlotQt6)
 CMAKE
-cmake -S "$WORK/qcp-build" -B "$WORK/qcp-build/out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+# The toolchain looks for Windows packages under the folders this names.
+ONDAVIA_WINDOWS_DEPS=$PREFIX cmake -S "$WORK/qcp-build" -B "$WORK/qcp-build/out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DQCP_SRC="$QCP_SRC" \
   > "$WORK/qcp.log" 2>&1 || { tail -n 30 "$WORK/qcp.log" >&2; exit 1; }

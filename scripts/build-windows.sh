@@ -91,6 +91,8 @@ PC
 
 QT=$("$ROOT/scripts/build-windows-qt.sh" | tail -n 1)
 
+# The toolchain looks for Windows packages under these folders.
+export ONDAVIA_WINDOWS_DEPS="$DEPS;$QT"
 echo "== configure build-win"
 PKG_CONFIG_LIBDIR=$DEPS/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=/ \
 cmake -S "$ROOT" -B "$OUT" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \

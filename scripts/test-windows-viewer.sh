@@ -22,7 +22,8 @@ LINUX=${LINUX_BUILD:-$ROOT/build}
 OUT=$ROOT/build-win
 WORK=$OUT/viewer-check
 rm -rf "$WORK"
-mkdir -p "$WORK/linux" "$WORK/windows" "$WORK/tiles"
+mkdir -p "$WORK/linux" "$WORK/windows" "$WORK/tiles" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
 export WINEPREFIX=$OUT/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 SETUP=$(ls "$OUT"/Ondavia-Setup-*.exe | head -n 1)
 cmake --build "$LINUX" --target ondavia ondavia-screenshot ondavia-report samples > /dev/null
@@ -73,7 +74,7 @@ echo "installed in $(echo "$t0 $(date +%s.%N)" | awk '{printf "%.1f", $2 - $1}')
 INST=$(find "$WINEPREFIX/drive_c/users" -maxdepth 6 -type d -path '*/AppData/Local/Programs/Ondavia' | head -n 1)
 [ -n "$INST" ] || { echo "no install folder under the user's local programs folder"; exit 1; }
 for f in ondavia.exe ondavia-cli.exe ondavia-report.exe uninstall.exe Qt6Core.dll Qt6Widgets.dll \
-         qcustomplot-qt6.dll libstdc++-6.dll qt.conf plugins/platforms/qwindows.dll \
+         libqcustomplot-qt6.dll libstdc++-6.dll qt.conf plugins/platforms/qwindows.dll \
          plugins/tls/qschannelbackend.dll translations/qtbase_ko.qm fonts/NanumGothicCoding.ttf \
          help/ondavia-help.html ONDAVIA.INI; do
   [ -f "$INST/$f" ] || { echo "not installed: $f"; exit 1; }
@@ -124,7 +125,7 @@ settle() {  # waits until two screen pictures a second apart are alike, then kee
 
 echo "== the viewer on $SAMPLE"
 t0=$(date +%s.%N)
-ONDAVIA_NATIVE_MAP=1 XDG_RUNTIME_DIR=$WORK QT_QPA_PLATFORM=xcb "$LV/ondavia" "$LINUX/samples/$SAMPLE" \
+ONDAVIA_NATIVE_MAP=1 XDG_RUNTIME_DIR=$WORK/runtime QT_QPA_PLATFORM=xcb "$LV/ondavia" "$LINUX/samples/$SAMPLE" \
   > "$WORK/linux/viewer.log" 2>&1 &
 lpid=$!
 linux_start=$(window_up "$t0") || { echo "the Linux viewer showed no window"; exit 1; }
@@ -147,7 +148,7 @@ echo "the viewer ended cleanly"
 
 # ---- 3. the same layouts drawn on both sides --------------------------------------
 echo "== pictures and reports, Linux against Windows"
-ONDAVIA_NATIVE_MAP=1 XDG_RUNTIME_DIR=$WORK QT_QPA_PLATFORM=offscreen \
+ONDAVIA_NATIVE_MAP=1 XDG_RUNTIME_DIR=$WORK/runtime QT_QPA_PLATFORM=offscreen \
   "$LINUX/bin/ondavia-screenshot" "$LINUX/samples" "$WORK/linux" > "$WORK/linux/screenshot.log" 2>&1
 (cd "$OUT/bin" && QT_QPA_PLATFORM=offscreen timeout 600 wine ondavia-screenshot.exe "$OUT/samples" \
   "$WORK/windows" > "$WORK/windows/screenshot.log" 2>&1)

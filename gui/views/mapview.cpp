@@ -168,7 +168,7 @@ MapView::MapView(AppState& state, QWidget* panel)
       state_(state),
       recording_(std::make_shared<const Recording>()),
       selectMap_(state.ViewerSettings.SelectMap),
-      native_(!BrowserEngineBuilt() || qEnvironmentVariable(kNativeMapVariable) == "1") {
+      native_(!BrowserEngineBuilt() || qEnvironmentVariable(kNativeMapVariable) != "0") {
     LblMapMessage = new QLabel(PanelMap);
     LblMapMessage->setAlignment(Qt::AlignCenter);
     LblMapMessage->setWordWrap(true);

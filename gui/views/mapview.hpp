@@ -53,8 +53,11 @@ void PrepareBrowserEngine();
 
 // True when this build carries the embedded browser engine.
 bool BrowserEngineBuilt();
-// The environment variable that, set to 1, draws the keyless map natively
-// even where the browser engine is built in (read when the panel is made).
+// The keyless map is drawn natively on every platform: the same picture
+// on Linux and Windows, no browser engine to start for it, tiles kept in a
+// disk cache. This environment variable, set to 0, draws it with the
+// keyless page in the browser engine instead where the engine is built in
+// (read when the panel is made); the other pages always need the engine.
 inline constexpr const char* kNativeMapVariable = "ONDAVIA_NATIVE_MAP";
 
 // Messages of the map panel.

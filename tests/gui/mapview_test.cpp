@@ -292,6 +292,9 @@ class MapViewTest : public QObject {
   private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
+        // These are the pages' tests: the keyless map too is drawn by its
+        // page here, not natively.
+        qputenv(kNativeMapVariable, "0");
         InstallFontSubstitutes();
         SetMessageHook([this](const QString& title, const QString& text) {
             messages << title + "|" + text;
