@@ -22,6 +22,7 @@ QString UserName() {
     return user.isEmpty() ? QStringLiteral("user") : user;
 }
 
+#ifndef Q_OS_WIN
 // The lock lives in the user's private runtime folder, where nobody else can
 // plant a file of its name.
 QString LockFilePath(const QString& name) {
@@ -29,6 +30,7 @@ QString LockFilePath(const QString& name) {
     if (folder.isEmpty()) folder = QDir::tempPath();
     return QDir(folder).filePath(name + QStringLiteral(".lock"));
 }
+#endif
 
 }  // namespace
 
