@@ -6,7 +6,9 @@
 Each NAME.layout (written by ondavia-screenshot beside NAME.png) holds one
 line per visible named widget: name, class, x,y,w,h and its text. The two
 sides must show the same widgets with the same texts, each within a few
-pixels of the other's place and size (fonts are drawn a little differently).
+pixels of the other's place and size: the platforms' window frames differ,
+so the client area the sizing rules leave differs by up to a title bar's
+height, and fonts are drawn a little differently.
 Texts naming a path are compared by their last part, since the two sides'
 folders are spelled differently. Prints one line per difference and exits 1
 when there is any.
@@ -15,7 +17,9 @@ import os
 import re
 import sys
 
-TOLERANCE = 6  # pixels, for place and size alike
+TOLERANCE = 20  # pixels, for place and size alike
+# Texts and places that follow the mouse pointer: only their presence counts.
+POINTER_FOLLOWERS = {"LblChartHint"}
 
 
 def read(path):
@@ -50,6 +54,8 @@ def compare(linux, windows, name):
             continue
         if len(a[key]) != len(b[key]):
             faults.append(f"{name}: {key[0]}: {len(a[key])} on Linux, {len(b[key])} on Windows")
+            continue
+        if key[0] in POINTER_FOLLOWERS:
             continue
         for (ra, ta), (rb, tb) in zip(a[key], b[key]):
             if plain(ta) != plain(tb):

@@ -81,8 +81,8 @@ for f in ondavia.exe ondavia-cli.exe ondavia-report.exe uninstall.exe Qt6Core.dl
 done
 ls "$INST"/samples/*.TXT > /dev/null
 grep -q 'SelectMap=5' "$INST/ONDAVIA.INI" || { echo "ONDAVIA.INI lacks the map default"; exit 1; }
-[ -f "$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Ondavia/Ondavia.lnk" ] ||
-  find "$WINEPREFIX/drive_c" -name 'Ondavia.lnk' | grep -q . || { echo "no Start menu entry"; exit 1; }
+find "$WINEPREFIX/drive_c/users" -path '*/Start Menu/Programs/Ondavia/Ondavia.lnk' | grep -q . ||
+  { echo "no Start menu entry"; exit 1; }
 printf '[MAP]\r\nTileUrl=%s\r\n' "$TILES" >> "$INST/ONDAVIA.INI"
 
 # ---- 2. the installed viewer and the Linux one on a sample ----------------------
@@ -154,13 +154,18 @@ ONDAVIA_NATIVE_MAP=1 XDG_RUNTIME_DIR=$WORK/runtime QT_QPA_PLATFORM=offscreen \
   "$WORK/windows" > "$WORK/windows/screenshot.log" 2>&1)
 PICTURES=(main-full detail main-osm)
 /usr/bin/python3 "$ROOT/scripts/compare-layouts.py" "$WORK/linux" "$WORK/windows" "${PICTURES[@]}"
-# Alike as pictures: the two sides' grey levels, a quarter of the size, differ
-# by less than a tenth on average (text drawn by two font engines).
+# Alike as pictures: both drawn grey at one small size (the two windows'
+# client areas differ by their frames), they differ by less than 12 % on
+# average (text drawn by two font engines, a few pixels' shift): 0.06 to
+# 0.08 when they were first compared.
 for p in "${PICTURES[@]}"; do
-  d=$(compare -metric RMSE <(convert "$WORK/linux/$p.png" -colorspace gray -resize 25% png:-) \
-        <(convert "$WORK/windows/$p.png" -colorspace gray -resize 25% png:-) null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
-  echo "$p: picture difference $d"
-  awk -v d="$d" 'BEGIN { exit !(d < 0.10) }' || { echo "$p differs too much"; exit 1; }
+  for side in linux windows; do
+    convert "$WORK/$side/$p.png" -colorspace gray -resize '342x192!' "$WORK/$side/$p.small.png"
+  done
+  d=$(compare -metric RMSE "$WORK/linux/$p.small.png" "$WORK/windows/$p.small.png" null: 2>&1 |
+        sed -n 's/.*(\(.*\)).*/\1/p' || true)
+  echo "$p: picture difference ${d:-unknown}"
+  awk -v d="${d:-1}" 'BEGIN { exit !(d < 0.12) }' || { echo "$p differs too much"; exit 1; }
 done
 
 "$LINUX/bin/ondavia-report" "$LINUX/samples/$SAMPLE" -o "$WORK/linux/report.pdf" > /dev/null

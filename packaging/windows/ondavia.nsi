@@ -9,7 +9,8 @@
 ; uninstaller removes: exactly those files) beside this script's copy.
 ; Silent install and uninstall: /S.
 
-Unicode true
+; A 64-bit installer for the 64-bit program (Unicode, so Korean texts).
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 
