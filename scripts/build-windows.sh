@@ -22,7 +22,8 @@ TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 JOBS=${JOBS:-2}
 
 PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest cmake ninja-build
-          pkg-config dpkg-dev nsis fonts-nanum qt6-translations-l10n qt6-base-dev qt6-base-dev-tools)
+          pkg-config dpkg-dev nsis fonts-nanum qt6-translations-l10n qt6-base-dev qt6-base-dev-tools
+          xvfb x11-utils imagemagick poppler-utils)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -150,7 +151,9 @@ deploy_runtime() {
     programs+=("$dest/plugins/$p")
   done
   copy_dlls "$dest" "${programs[@]}"
-  printf '[Paths]\r\nPrefix=.\r\nPlugins=plugins\r\nTranslations=translations\r\n' > "$dest/qt.conf"
+  # Libraries=. makes the offscreen platform (the tests') find the fonts
+  # folder as lib/fonts would be found.
+  printf '[Paths]\r\nPrefix=.\r\nLibraries=.\r\nPlugins=plugins\r\nTranslations=translations\r\n' > "$dest/qt.conf"
   mkdir -p "$dest/translations" "$dest/fonts"
   cp /usr/share/qt6/translations/qtbase_ko.qm "$dest/translations/"
   for p in "${FONTS[@]}"; do cp /usr/share/fonts/truetype/nanum/"$p" "$dest/fonts/"; done

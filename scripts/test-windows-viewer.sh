@@ -150,7 +150,8 @@ echo "the viewer ended cleanly"
 echo "== pictures and reports, Linux against Windows"
 ONDAVIA_NATIVE_MAP=1 XDG_RUNTIME_DIR=$WORK/runtime QT_QPA_PLATFORM=offscreen \
   "$LINUX/bin/ondavia-screenshot" "$LINUX/samples" "$WORK/linux" > "$WORK/linux/screenshot.log" 2>&1
-(cd "$OUT/bin" && QT_QPA_PLATFORM=offscreen timeout 600 wine ondavia-screenshot.exe "$OUT/samples" \
+# On Wine's own Windows platform, drawn into the Xvfb screen.
+(cd "$OUT/bin" && timeout 600 wine ondavia-screenshot.exe "$OUT/samples" \
   "$WORK/windows" > "$WORK/windows/screenshot.log" 2>&1)
 PICTURES=(main-full detail main-osm)
 /usr/bin/python3 "$ROOT/scripts/compare-layouts.py" "$WORK/linux" "$WORK/windows" "${PICTURES[@]}"

@@ -75,17 +75,26 @@ echo "linux: $(time_of "$LINUX/bin/ondavia-cli" info "$day") s   wine: $(time_of
 cd "$ROOT"
 echo "== window tests under wine"
 # Offscreen, as on Linux; the map tests that start a browser engine and the
-# report tests that print through a local queue stay on Linux.
+# report tests that print through a local queue stay on Linux, and so do
+# the functions tests/gui/wine-skip.txt names.
 WINDOW_TESTS=$(cd "$OUT/bin" && ls gui_*_test.exe | sed 's/^gui_\(.*\)\.exe$/\1/' | grep -v -x -e mapview_test -e report_test)
 for t in $WINDOW_TESTS; do
   start=$(date +%s)
-  if ! (cd "$OUT/bin" && QT_QPA_PLATFORM=offscreen ONDAVIA_SAMPLES="$OUT/samples" \
-        timeout 600 wine "gui_$t.exe" -silent > "$OUT/gui_$t.log" 2>&1); then
-    tail -n 40 "$OUT/gui_$t.log"
+  skip=$(awk -v t="$t" '$1 == t { print $2 }' tests/gui/wine-skip.txt)
+  functions=()
+  if [ -n "$skip" ]; then
+    mapfile -t functions < <(cd "$OUT/bin" && wine "gui_$t.exe" -platform offscreen -functions 2> /dev/null | tr -d '()\r' |
+                               grep -v -x -F "$skip")
+  fi
+  # Wine does not hand QT_QPA_PLATFORM on: the platform is an argument.
+  if ! (cd "$OUT/bin" && ONDAVIA_SAMPLES="$OUT/samples" \
+        timeout 600 wine "gui_$t.exe" -platform offscreen "${functions[@]}" -o "gui_$t.txt,txt" \
+        > /dev/null 2>&1); then
+    grep -E -A3 "^FAIL" "$OUT/bin/gui_$t.txt" || tail -n 30 "$OUT/bin/gui_$t.txt"
     echo "window test $t FAILED under wine"
     exit 1
   fi
-  echo "$t: $(grep -E '^Totals' "$OUT/gui_$t.log") ($(( $(date +%s) - start )) s)"
+  echo "$t: $(grep -E '^Totals' "$OUT/bin/gui_$t.txt") ($(( $(date +%s) - start )) s)"
 done
 
 ./scripts/test-windows-viewer.sh

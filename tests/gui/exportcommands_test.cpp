@@ -106,7 +106,7 @@ class ExportCommandsTest : public QObject {
         messages.clear();
         const QString path =
             ExportWorkbook(nullptr, rec, "20261210-12345678-02", Data(), Status(), Opener());
-        QCOMPARE(path, Data() + "/20261210-12345678-02.xlsx");
+        QCOMPARE(QDir::fromNativeSeparators(path), Data() + "/20261210-12345678-02.xlsx");
         QVERIFY(QFile::exists(path));
         QCOMPARE(opened, QStringList{path});
         QCOMPARE(messages.size(), 1);  // the question only
@@ -126,7 +126,7 @@ class ExportCommandsTest : public QObject {
         programInstalled = true;
         path = ExportWorkbook(nullptr, rec, "A", dir.filePath("missing"), Status(), Opener(),
                               dir.filePath("tmp"));
-        QCOMPARE(path, dir.filePath("tmp/A.xlsx"));
+        QCOMPARE(QDir::fromNativeSeparators(path), dir.filePath("tmp/A.xlsx"));
         QCOMPARE(status.last(), QStringLiteral("2|"));
 
         // Nowhere to write: the reason follows the message; nothing is opened.

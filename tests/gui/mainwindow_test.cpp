@@ -141,7 +141,15 @@ class MainWindowTest : public QObject {
         fx.Write("20261210-12345678-S-01-ABCDEFG.TXT", OneSecondFile(3));
         fx.Write("20261210-12345678-01.TXT", test::PackedFile(MakeHeader(), {MakeRecord()}));
         fx.Write("20261210-12345678-09.TXT", "junk");
-        fx.Write("20261210-<b>x<i>y-03.TXT", "junk");
+#ifdef Q_OS_WIN
+        // Windows names cannot hold < and >: a plain damaged file instead.
+        const QString markupName = QStringLiteral("20261210-12345678-08.TXT");
+        const QString escapedName = markupName;
+#else
+        const QString markupName = QStringLiteral("20261210-<b>x<i>y-03.TXT");
+        const QString escapedName = QStringLiteral("20261210-&lt;b&gt;x&lt;i&gt;y-03.TXT");
+#endif
+        fx.Write(markupName, "junk");
         TFrmOndavia& w = fx.Open();
         QCOMPARE(ondavia::test::Child<QTableWidget>(w, "GridFileListView")->rowCount(), 3);
         QCOMPARE(ondavia::test::Child<QTableWidget>(w, "GridFileListView")->item(0, 0)->text(),
@@ -161,8 +169,8 @@ class MainWindowTest : public QObject {
             QVERIFY2(tip.contains(QStringLiteral("목록에 넣지 않은 파일 2개:")), qPrintable(tip));
             QVERIFY(tip.contains(
                 QStringLiteral("운행기록 파일 형식이 아닙니다: 20261210-12345678-09.TXT")));
-            QVERIFY(tip.contains(QStringLiteral("20261210-&lt;b&gt;x&lt;i&gt;y-03.TXT")));
-            QVERIFY(!tip.contains(QStringLiteral("<b>x")));
+            QVERIFY(tip.contains(escapedName));
+            if (markupName != escapedName) QVERIFY(!tip.contains(markupName));
         }
         QCOMPARE(w.FindFileRow("20261211-12345678-03"), -1);
         // The first file is opened.

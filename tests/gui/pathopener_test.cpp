@@ -228,8 +228,13 @@ class PathOpenerTest : public QObject {
         connect(&running, &SingleInstance::OpenRequested, &opener,
                 [&opener](const QString& path) { opener.Open(path); });
         QSignalSpy activated(&running, &SingleInstance::Activated);
-        // A name with a line break and Hangul travels whole.
+        // A name with a line break (where names can hold one) and Hangul
+        // travels whole.
+#ifdef Q_OS_WIN
+        const QString folder = fx.Path(QStringLiteral("폴더 둘"));
+#else
         const QString folder = fx.Path(QStringLiteral("폴더\n둘"));
+#endif
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::copy(fx.Path("b/20261212-12345678-01.TXT"),
                             folder + "/20261212-12345678-01.TXT"));
@@ -237,7 +242,9 @@ class PathOpenerTest : public QObject {
             SingleInstance second(id);
             QVERIFY(second.IsAlreadyRunning(folder + "/20261212-12345678-01.TXT"));
         }
-        QTRY_VERIFY(fx.Loaded().endsWith(QStringLiteral("폴더\n둘/20261212-12345678-01.TXT")));
+        const QString handed = QFileInfo(folder).fileName() + "/20261212-12345678-01.TXT";
+        QTRY_VERIFY2(QDir::fromNativeSeparators(fx.Loaded()).endsWith(handed, Qt::CaseInsensitive),
+                     qPrintable(fx.Loaded()));
         QCOMPARE(activated.count(), 1);
         // A start without an argument only brings the window forward.
         {

@@ -96,7 +96,10 @@ class SetupWindowTest : public QObject {
         const QList<int> values = {0, 1, 2, 5};
         QCOMPARE(w.CBoxSelectMap->count(), captions.size());
         for (int i = 0; i < captions.size(); ++i) {
-            QCOMPARE(w.CBoxSelectMap->itemText(i), captions[i]);
+            // A build without the browser engine marks the pages it cannot draw.
+            const bool marked = !BrowserEngineBuilt() && values[i] != kSelectMapKeyless;
+            QCOMPARE(w.CBoxSelectMap->itemText(i),
+                     captions[i] + (marked ? QStringLiteral(" (사용할 수 없음)") : QString()));
             QCOMPARE(w.CBoxSelectMap->itemData(i).toInt(), values[i]);
         }
     }
