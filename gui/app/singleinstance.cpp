@@ -2,12 +2,15 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QtGlobal>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -98,6 +101,8 @@ namespace {
 constexpr int kHandOverWaitMs = 5000;
 // A hand-over is a path: anything longer is not one of ours.
 constexpr qsizetype kMaxMessageBytes = qsizetype{64} * 1024;
+// The last line of a hand-over.
+constexpr char kEndLine[] = "end\n";
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& identifier, QObject* parent)
@@ -116,9 +121,22 @@ bool SingleInstance::AskRunningInstance(int waitMs) {
             // forward; it lets the running instance do so for it.
             AllowSetForegroundWindow(ASFW_ANY);
 #endif
-            probe.write(message_);
-            probe.waitForBytesWritten(500);
-            probe.disconnectFromServer();
+            probe.write(message_ + kEndLine);
+            probe.flush();
+            // The instance hangs up once it has read the whole message. Until
+            // then this start keeps the connection: a Windows pipe drops what
+            // is still unread when its writer lets go. Events run meanwhile,
+            // so an instance in this very thread (the tests) can answer.
+            if (probe.state() == QLocalSocket::ConnectedState) {
+                QEventLoop loop;
+                QTimer timer;
+                timer.setSingleShot(true);
+                connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+                connect(&probe, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+                timer.start(kHandOverWaitMs);
+                loop.exec(QEventLoop::ExcludeUserInputEvents);
+            }
+            if (probe.state() != QLocalSocket::UnconnectedState) probe.disconnectFromServer();
             return true;
         }
         QThread::msleep(50);
@@ -137,23 +155,40 @@ void SingleInstance::Serve() {
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_->nextPendingConnection()) {
-            // The message is read whole once the other start lets go.
-            auto* buffer = new QByteArray;
-            connect(s, &QLocalSocket::readyRead, s, [s, buffer] {
-                buffer->append(s->readAll());
-                if (buffer->size() > kMaxMessageBytes) s->abort();
-            });
-            connect(s, &QLocalSocket::disconnected, this, [this, s, buffer] {
-                buffer->append(s->readAll());
+            // The message is handled once: when its end line has come (then
+            // this side hangs up, telling the other start it may go), or
+            // when the other start lets go first.
+            auto buffer = std::make_shared<QByteArray>();
+            auto handled = std::make_shared<bool>(false);
+            auto finish = [this, s, buffer, handled] {
+                if (*handled) return;
+                *handled = true;
                 if (buffer->size() <= kMaxMessageBytes) Handle(*buffer);
-                delete buffer;
+                s->disconnectFromServer();
                 s->deleteLater();
+            };
+            auto read = [s, buffer, finish] {
+                buffer->append(s->readAll());
+                if (buffer->size() > kMaxMessageBytes) {
+                    s->abort();
+                    return;
+                }
+                if (buffer->endsWith(kEndLine)) finish();
+            };
+            connect(s, &QLocalSocket::readyRead, this, read);
+            connect(s, &QLocalSocket::disconnected, this, [s, buffer, finish] {
+                buffer->append(s->readAll());
+                finish();
             });
+            // What came before the signals were connected.
+            read();
+            if (s->state() == QLocalSocket::UnconnectedState) finish();
         }
     });
 }
 
-// "show\n", then optionally "open " and the path's UTF-8 in base 64, "\n".
+// "show\n", then optionally "open " and the path's UTF-8 in base 64, "\n",
+// then "end\n".
 void SingleInstance::Handle(const QByteArray& message) {
     emit Activated();
     for (const QByteArray& line : message.split('\n')) {
