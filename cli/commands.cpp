@@ -250,12 +250,14 @@ int ListFolder(const std::string& dir, const std::optional<std::string>& date,
         }
     }
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
+    // The folder named in UTF-8, as the command line hands it over.
+    const std::filesystem::path folder = PathFromText(dir);
+    if (!std::filesystem::is_directory(folder, ec)) {
         err += "폴더를 찾을 수 없습니다: " + EscapeControls(dir) + "\n";
         return kRefused;
     }
     std::vector<LeftOutFile> ignored;
-    files = ListDataFiles(dir, date, CurrentYear(), ec, leftOut ? *leftOut : ignored);
+    files = ListDataFiles(folder, date, CurrentYear(), ec, leftOut ? *leftOut : ignored);
     if (ec) {
         err += "폴더를 읽을 수 없습니다: " + EscapeControls(dir) + "\n(" + ec.message() + ")\n";
         return kRefused;

@@ -32,7 +32,10 @@ cp "$LINUX"/samples/*.TXT "$WORK/in/"
 cd "$WORK"
 # Every run gets the same arguments, with paths relative to the work folder,
 # so that names echoed in messages match too.
-runs=("list in")
+# A folder named in Hangul, as Korean offices name theirs.
+mkdir -p in/운행기록
+cp in/*-S-*.TXT in/운행기록/
+runs=("list in" "list in/운행기록" "check in/운행기록 --all")
 for f in in/*.TXT; do
   runs+=("info $f" "rows $f" "table $f")
   for n in 1 2 3 4 5 6 7 8 9 10; do runs+=("check $f --search $n"); done

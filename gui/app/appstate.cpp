@@ -2,12 +2,13 @@
 
 #include <QDir>
 
+#include "gui/app/paths.hpp"
 #include "gui/app/services.hpp"
 
 namespace ondavia::gui {
 
 namespace {
-std::filesystem::path PathOf(const QString& s) { return std::filesystem::path(s.toStdString()); }
+std::filesystem::path PathOf(const QString& s) { return FsPath(s); }
 
 // Runs one core writer on the files in use, follows a move to the per-user
 // copy, and tells the user about a failure.

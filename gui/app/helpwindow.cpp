@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/common/fileio.hpp"
+#include "gui/app/paths.hpp"
 #include "gui/app/services.hpp"
 
 #ifndef ONDAVIA_VERSION
@@ -42,8 +43,7 @@ HelpWindow::HelpWindow(QWidget* parent, const QString& file) : QDialog(parent) {
     browser_->setObjectName(QStringLiteral("HelpText"));
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
-    const std::optional<std::string> bytes =
-        ReadWholeFile(std::filesystem::path(QFile::encodeName(file).toStdString()), kMaxHelpBytes);
+    const std::optional<std::string> bytes = ReadWholeFile(FsPath(file), kMaxHelpBytes);
     if (bytes) {
         // Rich text of the program's own page; nothing in it is fetched.
         browser_->setHtml(QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size())));

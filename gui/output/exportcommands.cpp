@@ -12,15 +12,14 @@
 #include "core/output/nmealog.hpp"
 #include "core/output/xlsxexport.hpp"
 #include "gui/app/longwork.hpp"
+#include "gui/app/paths.hpp"
 #include "gui/app/services.hpp"
 
 namespace ondavia::gui {
 
 namespace {
 
-std::filesystem::path PathOf(const QString& text) {
-    return std::filesystem::path(text.toStdString());
-}
+std::filesystem::path PathOf(const QString& text) { return FsPath(text); }
 
 std::string ExportName(const Recording& rec, const QString& focusedRowName) {
     return focusedRowName.isEmpty() ? ListNameOf(rec.upperName) : focusedRowName.toStdString();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/common/inifile.hpp"
+#include "gui/app/paths.hpp"
 
 namespace ondavia::gui {
 
@@ -22,8 +23,7 @@ void DrivingDay::Open(const RecordingShare& recording) {
     problems_.clear();
     const IniText ini = state_.SettingsFilePath.isEmpty()
                             ? IniText()
-                            : LoadIniFile(std::filesystem::path(
-                                  state_.SettingsFilePath.toLocal8Bit().toStdString()));
+                            : LoadIniFile(FsPath(state_.SettingsFilePath));
     settings_ = ReadDrivingSettings(ini, &problems_);
     headerClass_ = VehicleClassFromKindCode(recording_->header.carKind);
     // The rows are read-only from here on: the rules read them on a worker

@@ -17,6 +17,7 @@
 #include "core/common/fileio.hpp"
 #include "core/output/xlsxexport.hpp"
 #include "core/search/foldercheck.hpp"
+#include "gui/app/paths.hpp"
 #include "gui/app/services.hpp"
 #include "gui/viewer/widgets.hpp"
 
@@ -31,9 +32,7 @@ constexpr VehicleClass kClassOrder[] = {VehicleClass::Taxi, VehicleClass::Bus, V
 
 QString Utf8(const std::string& s) { return QString::fromStdString(s); }
 
-std::filesystem::path PathOf(const QString& path) {
-    return std::filesystem::path(path.toLocal8Bit().toStdString());
-}
+std::filesystem::path PathOf(const QString& path) { return FsPath(path); }
 
 }  // namespace
 

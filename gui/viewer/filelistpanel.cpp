@@ -24,6 +24,7 @@
 #include "core/common/datetime.hpp"
 #include "core/common/settings.hpp"
 #include "gui/app/icons.hpp"
+#include "gui/app/paths.hpp"
 #include "gui/app/services.hpp"
 #include "gui/search/lockcommand.hpp"
 #include "gui/viewer/widgets.hpp"
@@ -236,8 +237,8 @@ void FileListPanel::ListDataFiles() {
     if (!RBtnTotal->isChecked())
         date = DEdtFileDate->date().toString(QStringLiteral("yyyyMMdd")).toStdString();
     std::error_code ignored;
-    listed_ = ondavia::ListDataFiles(std::filesystem::path(LblPathName->text().toStdString()), date,
-                                     CurrentYear(), ignored, leftOut_);
+    listed_ =
+        ondavia::ListDataFiles(FsPath(LblPathName->text()), date, CurrentYear(), ignored, leftOut_);
     FillRows();
     GridFileListView->setUpdatesEnabled(true);
     ShowEmptyNote();

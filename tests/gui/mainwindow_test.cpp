@@ -135,6 +135,23 @@ class MainWindowTest : public QObject {
         QCOMPARE(w.StatusText(5), QStringLiteral("파일 갯수 :  0"));
     }
 
+    // Offices keep their files in folders named in Hangul: on Windows such a
+    // name must reach the file system as UTF-16, not through the ANSI code page.
+    void listsAFolderNamedInHangul() {
+        Fixture fx;
+        const QString folder = fx.dir.filePath(QStringLiteral("운행기록 12월"));
+        QVERIFY(QDir().mkpath(folder));
+        fx.state.ViewerSettings.DataFilePath = (folder + "/").toStdString();
+        QFile f(folder + QStringLiteral("/20261211-12345678-02.TXT"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const std::string bytes = OneSecondFile(3);
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        f.close();
+        TFrmOndavia& w = fx.Open();
+        QCOMPARE(ondavia::test::Child<QTableWidget>(w, "GridFileListView")->rowCount(), 1);
+        QVERIFY(fx.state.LoadedFilePath.endsWith("20261211-12345678-02.TXT"));
+    }
+
     void fileListFiltersAndOrder() {
         Fixture fx;
         fx.Write("20261211-12345678-02.txt", OneSecondFile(3));
