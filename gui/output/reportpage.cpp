@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/common/fileio.hpp"
+#include "gui/app/paths.hpp"
 
 namespace ondavia::gui {
 
@@ -124,7 +125,7 @@ bool SaveReportPdf(ReportPage& page, const QString& path) {
     if (pdf.isEmpty()) return false;
     // Through the program's one output writer: a link is followed, a pipe or
     // device is written straight to.
-    return WriteOutputFile(QFile::encodeName(path).toStdString(),
+    return WriteOutputFile(FsPath(path),
                            std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())))
         .ok();
 }

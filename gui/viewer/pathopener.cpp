@@ -14,6 +14,7 @@
 #include "core/data/filelist.hpp"
 #include "core/data/opendatafile.hpp"
 #include "gui/app/longwork.hpp"
+#include "gui/app/paths.hpp"
 #include "gui/app/services.hpp"
 #include "gui/viewer/filelistpanel.hpp"
 #include "gui/viewer/mainwindow.hpp"
@@ -74,7 +75,7 @@ void PathOpener::PrepareStart(const QString& path) {
         return;
     }
     ListedFile listed;
-    const std::filesystem::path file(QFile::encodeName(info.absoluteFilePath()).toStdString());
+    const std::filesystem::path file = FsPath(info.absoluteFilePath());
     if (info.exists() && ExamineDataFile(file, CurrentYear(), listed) == ListingRefusal::None)
         window_->FileList()->PrepareFirstListing(info.absolutePath(), listed.name);
 }
@@ -85,7 +86,7 @@ bool PathOpener::OpenNow(const QString& path) {
         window_->FileList()->ShowFolder(QDir::cleanPath(info.absoluteFilePath()));
         return true;
     }
-    const std::filesystem::path file(QFile::encodeName(info.absoluteFilePath()).toStdString());
+    const std::filesystem::path file = FsPath(info.absoluteFilePath());
     ListedFile listed;
     std::string refusal;
     if (!info.exists()) {

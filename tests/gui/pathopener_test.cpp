@@ -252,7 +252,7 @@ class PathOpenerTest : public QObject {
             QVERIFY(third.IsAlreadyRunning());
         }
         QTRY_COMPARE(activated.count(), 2);
-        QVERIFY(fx.Loaded().endsWith(QStringLiteral("폴더\n둘/20261212-12345678-01.TXT")));
+        QVERIFY(QDir::fromNativeSeparators(fx.Loaded()).endsWith(handed, Qt::CaseInsensitive));
     }
 
     // The folders listed last are offered by the folder button, newest
