@@ -22,14 +22,7 @@ namespace {
 using namespace ondavia;
 
 Recording& FullDay() {
-    static Recording rec = [] {
-        LoadOptions options;
-        options.upperName = "20261210-BENCH001-S-01-AAAAAAA.TXT";
-        options.pivotYear = 2026;
-        Recording r;
-        LoadRecordingBytes(test::SyntheticDayFile(86'400, false), options, r);
-        return r;
-    }();
+    static Recording rec = test::SyntheticRecording(86'400, false);
     return rec;
 }
 
@@ -75,15 +68,7 @@ void BM_MarkerCommandPerGridMove(benchmark::State& state) {
 BENCHMARK(BM_MarkerCommandPerGridMove)->Unit(benchmark::kMicrosecond);
 
 const Recording& EightHoursOfHundredths() {
-    static const Recording rec = [] {
-        LoadOptions options;
-        options.upperName = "20261210-BENCH001-C-01-AAAAAAA.TXT";
-        options.hundredths = true;
-        options.pivotYear = 2026;
-        Recording r;
-        LoadRecordingBytes(test::SyntheticDayFile(2'880'000, true), options, r);
-        return r;
-    }();
+    static const Recording rec = test::SyntheticRecording(2'880'000, true);
     return rec;
 }
 

@@ -18,24 +18,9 @@ namespace {
 using namespace ondavia;
 
 const Recording& Loaded(bool hundredths) {
-    static const Recording day = [] {
-        LoadOptions options;
-        options.upperName = "20261210-BENCH001-S-01-AAAAAAA.TXT";
-        options.pivotYear = 2026;
-        Recording r;
-        LoadRecordingBytes(test::SyntheticDayFile(86'400, false), options, r);
-        return r;
-    }();
+    static const Recording day = test::SyntheticRecording(86'400, false);
     if (!hundredths) return day;
-    static const Recording eight = [] {
-        LoadOptions options;
-        options.upperName = "20261210-BENCH001-C-01-AAAAAAA.TXT";
-        options.hundredths = true;
-        options.pivotYear = 2026;
-        Recording r;
-        LoadRecordingBytes(test::SyntheticDayFile(2'880'000, true), options, r);
-        return r;
-    }();
+    static const Recording eight = test::SyntheticRecording(2'880'000, true);
     return eight;
 }
 

@@ -28,13 +28,17 @@
 #include "gui/views/nativemap.hpp"
 #include "tests/support/builders.hpp"
 #include "tests/support/loopbackserver.hpp"
+#include "tests/support/maprows.hpp"
 
 using namespace ondavia;
 using namespace ondavia::gui;
+using test::FourRows;
+using test::LoadInto;
 using test::LoopbackServer;
 using test::MakeHeader;
 using test::MakeRecord;
 using test::RecordFields;
+using test::Row;
 
 namespace {
 
@@ -56,32 +60,6 @@ QByteArray TileFor(const QString& path) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-RecordFields Row(const char* time, const char* lat, const char* lon, const char* state = "00") {
-    RecordFields f;
-    f.time = time;
-    f.lat = lat;
-    f.lon = lon;
-    f.state = state;
-    return f;
-}
-
-// Four rows, the second with the GPS fault code.
-std::vector<RecordFields> FourRows() {
-    return {Row("100000", "037500000", "127000000"), Row("100001", "037510000", "127010000", "11"),
-            Row("100002", "037520000", "127020000"), Row("100003", "037540000", "127040000")};
-}
-
-bool LoadInto(Recording& rec, const std::vector<RecordFields>& rows) {
-    std::string bytes = MakeHeader() + "\r\n";
-    for (const RecordFields& f : rows)
-        bytes += MakeRecord(f) + "\r\n";
-    LoadOptions o;
-    o.upperName = "20261210-12345678-02.TXT";
-    o.fileMode = FileLayout::Lines;
-    o.pivotYear = 2026;
-    return LoadRecordingBytes(bytes, o, rec).ok();
 }
 
 // The tile paths a view asks for.

@@ -86,4 +86,15 @@ TDTG_CLASS SyntheticDayTable() {
     return t;
 }
 
+Recording SyntheticRecording(int records, bool hundredths) {
+    LoadOptions options;
+    options.upperName =
+        hundredths ? "20261210-BENCH001-C-01-AAAAAAA.TXT" : "20261210-BENCH001-S-01-AAAAAAA.TXT";
+    options.hundredths = hundredths;
+    options.pivotYear = 2026;
+    Recording r;
+    LoadRecordingBytes(SyntheticDayFile(records, hundredths), options, r);
+    return r;
+}
+
 }  // namespace ondavia::test

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "core/data/record.hpp"
+#include "core/data/recording.hpp"
 
 namespace ondavia::test {
 
 std::string SyntheticDayFile(int records, bool hundredths);
+// That file loaded, under a 1-second (S) or 0.01-second (C) file's name.
+Recording SyntheticRecording(int records, bool hundredths);
 
 // A taxi's night shift as a recorder writes it: 1-second records from noon of
 // 2026-12-10 to noon of the next day (86 400 lines, so it crosses midnight),
