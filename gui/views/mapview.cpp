@@ -213,8 +213,7 @@ void MapView::SetRecording(std::shared_ptr<const Recording> recording) {
         eventsText_.clear();
         eventMarks_.clear();
         if (NativeMapView) NativeMapView->ClearRoute();
-        if (QWidget* map = MapWidget();
-            !Remote() && !(native_ && Keyless()) && map && map->isVisible()) {
+        if (QWidget* map = MapWidget(); !Remote() && !DrawnNatively() && map && map->isVisible()) {
             PanelMapCover->setGeometry(PanelMap->rect());
             PanelMapCover->show();
             PanelMapCover->raise();
@@ -314,9 +313,7 @@ QWidget* MapView::BrowserWidget() const {
 #endif
 }
 
-QWidget* MapView::MapWidget() const {
-    return native_ && Keyless() ? NativeMapView : BrowserWidget();
-}
+QWidget* MapView::MapWidget() const { return DrawnNatively() ? NativeMapView : BrowserWidget(); }
 
 #ifdef ONDAVIA_HAVE_WEBENGINE
 
@@ -409,7 +406,7 @@ void MapView::FormShow() {
         LblMapMessage->show();
         return;
     }
-    if (native_ && Keyless()) {
+    if (DrawnNatively()) {
         state_.MapPageLoading = false;
         return;
     }
@@ -467,7 +464,7 @@ void MapView::ShowRouteOnMap() {
         EndShow(false);
         return;
     }
-    if (Keyless() && native_) {
+    if (DrawnNatively()) {
         DrawNativeRoute();
         return;
     }
@@ -646,7 +643,7 @@ void MapView::GridTextViewFocusedRecordChanged() {
     if (!state_.MapReady) return;
     MarkerContent.clear();
     const std::optional<TDTG_RECORD> r = CurrentRecord();
-    const bool native = native_ && Keyless() && NativeMapView;
+    const bool native = DrawnNatively() && NativeMapView;
     if (r && HasUsablePosition(*r)) {
         MarkerContent = BuildMarkerContent(*r, selectMap_);
         MarkerLatLng = ondavia::MarkerLatLng(r->GpsY, r->GpsX);
@@ -687,7 +684,7 @@ void MapView::LblStartEndRouteDblClick() {
     RouteLatLngStr = std::move(route);
     LblStartEndRoute->setText(Utf8(StartEndRouteText(day + " " + s, day + " " + e)));
     LblStartEndRoute->adjustSize();
-    if (native_ && Keyless() && NativeMapView)
+    if (DrawnNatively() && NativeMapView)
         NativeMapView->ShowStretch(ParseJoinedRoute(RouteLatLngStr));
     else
         Send(ShowRouteCommand(RouteLatLngStr));

@@ -173,6 +173,8 @@ class MapView : public QObject {
     // The keyless page is written by the viewer like the page of 0.
     bool Keyless() const { return selectMap_ == kSelectMapKeyless; }
     bool Remote() const { return selectMap_ != 0 && !Keyless(); }
+    // The keyless map is shown, and drawn by the NativeMap widget.
+    bool DrawnNatively() const { return native_ && Keyless(); }
     // Puts leaflet.js and leaflet.css beside the keyless page; false with
     // the panel's message set when they cannot be.
     bool PlaceLeaflet();
